@@ -1,0 +1,185 @@
+#pragma once
+// The engine: owns the scenes, the clock, input, routines, resources, the
+// store and the systems, and runs one frame per tick.
+//
+// Frame order of tick(dt): time → input → scene loads → pending Starts →
+// fixed steps (FixedUpdate, physics and contact hooks, fixed-step waits) →
+// Update → routines and delayed calls → LateUpdate → draw → end-of-frame
+// routines → deferred destruction → store commit.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/assets.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene.h"
+#include "engine/core/system.h"
+#include "engine/core/time.h"
+#include "engine/store/kv_store.h"
+
+namespace cb {
+
+struct EngineConfig {
+    std::string dataDir = "data";
+    std::string saveDir;          // empty: the store lives in memory only
+    bool headless = true;
+    std::uint64_t seed = 1;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    void tick(float dt);
+
+    const EngineConfig& config() const { return config_; }
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    RoutineScheduler& routines() { return routines_; }
+    RandomSource& random() { return random_; }
+    AssetCache& assets() { return assets_; }
+    KeyValueStore& store() { return *store_; }
+    AppSettings& app() { return app_; }
+
+    // Systems, at most one per type.
+    template <class S, class... A>
+    S& addSystem(A&&... args) {
+        auto s = std::make_unique<S>(std::forward<A>(args)...);
+        S& ref = *s;
+        systems_.emplace_back(std::move(s));
+        systemIndex_[typeid(S)] = &ref;
+        return ref;
+    }
+    template <class S>
+    S* system() const {
+        auto it = systemIndex_.find(typeid(S));
+        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+
+    // ---- scenes ----
+    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name, LoadSceneMode mode);
+    Scene* activeScene() const { return activeScene_; }
+    Scene* sceneByName(const std::string& name) const;
+    std::vector<Scene*> loadedScenes() const;
+    bool sceneExists(const std::string& name) const;
+    std::string scenePath(const std::string& name) const;
+    // Creates an empty live scene (tests and tools build scenes in code).
+    Scene& createScene(const std::string& name);
+    // Builds a scene from a JSON document and switches it in at once (tests).
+    Scene* loadSceneFromJson(const nlohmann::json& doc, const std::string& name, LoadSceneMode mode,
+                             std::string& error);
+    Scene& dontDestroyOnLoadScene() { return *ddolScene_; }
+
+    // ---- objects ----
+    GameObject* createObject(const std::string& name, Transform* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, Transform* parent, const Vec3* position = nullptr,
+                            const Quat* rotation = nullptr);
+    void destroy(Object* o);
+    void dontDestroyOnLoad(GameObject& go);
+    void reparent(GameObject& go, GameObject* newParent);
+    void onActiveSelfChanged(GameObject& go);
+    void onEnabledChanged(Behaviour& b);
+    void onComponentAdded(GameObject& go, Component& c);
+    // Object at "Root/Child/…" in the loaded scenes (inactive ones included).
+    GameObject* findByPath(const std::string& path) const;
+    // Visits every object of the loaded scenes, depth first.
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+
+    // ---- resources ----
+    GameObject* loadResource(const std::string& path, std::string& error);
+    bool resourceExists(const std::string& path) const;
+
+    // Validates every scene and resource under the data folder; returns the
+    // errors found (one line each).
+    std::vector<std::string> validateData();
+
+private:
+    friend class SceneBuilder;
+    void refreshActive(GameObject& go);
+    void syncEnabled(Behaviour& b);
+    void addToFrameLists(Behaviour& b);
+    void removeFromFrameLists(Behaviour& b);
+    void runStarts();
+    void runFixedSteps();
+    void runUpdateList(std::vector<Behaviour*>& list, bool& dirty, std::uint32_t Behaviour::*index,
+                       void (Behaviour::*hook)());
+    void compact(std::vector<Behaviour*>& list, std::uint32_t Behaviour::*index);
+    void processSceneLoads();
+    bool buildStagedScene(AsyncOperation& op);
+    void activateScene(AsyncOperation& op);
+    void unloadScene(Scene& s);
+    void processDestroyQueue();
+    void destroyNow(GameObject& go);
+    void destroyComponentNow(Component& c);
+    void disableTree(GameObject& go);
+    void destroyHooks(GameObject& go);
+    void disableBehaviour(Behaviour& b);
+    void unlink(GameObject& go);
+    void loadAppConfig();
+
+    EngineConfig config_;
+    TimeState time_;
+    InputState input_;
+    RoutineScheduler routines_;
+    RandomSource random_;
+    AssetCache assets_;
+    AppSettings app_;
+    nlohmann::json appConfig_;
+    std::unique_ptr<KeyValueStore> store_;
+
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::map<std::type_index, EngineSystem*> systemIndex_;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order; [0] is the survivors' scene
+    Scene* ddolScene_ = nullptr;
+    Scene* activeScene_ = nullptr;
+    int nextSceneHandle_ = 1;
+    std::vector<std::shared_ptr<AsyncOperation>> sceneOps_;
+
+    std::map<std::string, GameObject*> templates_;
+    std::vector<std::string> templatesLoading_;  // to refuse templates that contain themselves
+
+    std::vector<Behaviour*> updateList_, lateUpdateList_, fixedUpdateList_;
+    bool updateDirty_ = false, lateUpdateDirty_ = false, fixedUpdateDirty_ = false;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<RefBase> destroyQueue_;
+    float fixedAccumulator_ = 0;
+
+    static Engine* current_;
+};
+
+template <class T>
+T* findObjectOfType() {
+    T* found = nullptr;
+    Engine::current().forEachObject([&](GameObject& go) {
+        if (found || !go.activeInHierarchy() || go.isPendingDestroy()) return;
+        found = go.getComponent<T>();
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> findObjectsOfType() {
+    std::vector<T*> out;
+    Engine::current().forEachObject([&](GameObject& go) {
+        if (go.activeInHierarchy() && !go.isPendingDestroy()) go.getComponents(out);
+    });
+    return out;
+}
+
+}  // namespace cb

@@ -1,0 +1,88 @@
+#include "engine/core/object_clone.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+
+namespace cb {
+namespace {
+
+using CopyMap = std::vector<std::pair<const Object*, Object*>>;
+
+Object* mapped(const CopyMap& map, const Object* o) {
+    auto it = std::lower_bound(map.begin(), map.end(), o,
+                               [](const auto& e, const Object* k) { return e.first < k; });
+    return it != map.end() && it->first == o ? it->second : nullptr;
+}
+
+// Redirects references to originals inside the copied tree.
+class RefRemapper final : public FieldVisitor {
+public:
+    explicit RefRemapper(const CopyMap& m) : map_(m) {}
+    void ref(const char*, RefBase& r, const TypeInfo&) override { remap(r); }
+    void refList(const char*, const RefListAdapter& a, const TypeInfo&) override {
+        const std::size_t n = a.size(a.list);
+        for (std::size_t i = 0; i < n; ++i) remap(a.at(a.list, i));
+    }
+    void record(const char*, const RecordAdapter& r) override { r.fields(*this); }
+    void recordList(const char*, const RecordListAdapter& a) override {
+        const std::size_t n = a.size(a.list);
+        for (std::size_t i = 0; i < n; ++i) a.at(a.list, i).fields(*this);
+    }
+    void event(const char*, Event& e) override {
+        for (PersistentCall& c : e.persistent) remap(c.target);
+    }
+
+private:
+    void remap(RefBase& r) {
+        if (Object* o = r.object())
+            if (Object* copy = mapped(map_, o)) r.set(copy);
+    }
+    const CopyMap& map_;
+};
+
+GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*>& copies) {
+    auto* go = new GameObject(src.name);
+    go->tag = src.tag;
+    go->layer = src.layer;
+    go->initActiveSelf(src.activeSelf());
+    Transform* t = go->transform();
+    t->setLocalPosition(src.transform()->localPosition());
+    t->setLocalRotation(src.transform()->localRotation());
+    t->setLocalScale(src.transform()->localScale());
+    map.emplace_back(&src, go);
+    map.emplace_back(src.transform(), t);
+    for (std::size_t i = 1; i < src.components().size(); ++i) {
+        const Component& c = *src.components()[i];
+        if (!c.type().clone) {
+            Log::error(cat("cannot copy component ", c.type().name, " of '", src.path(), "'"));
+            continue;
+        }
+        Component* copy = c.type().clone(c);
+        go->adoptComponent(copy, c.type());
+        map.emplace_back(&c, copy);
+        copies.push_back(copy);
+    }
+    for (Transform* child : src.transform()->children()) {
+        GameObject* cc = copyTree(*child->gameObject(), map, copies);
+        go->adoptChild(cc);
+    }
+    return go;
+}
+
+}  // namespace
+
+GameObject* cloneObjectTree(const GameObject& original) {
+    CopyMap map;
+    std::vector<Component*> copies;
+    GameObject* root = copyTree(original, map, copies);
+    std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    RefRemapper remap(map);
+    for (Component* c : copies) c->fields(remap);
+    return root;
+}
+
+}  // namespace cb

@@ -1,0 +1,60 @@
+#pragma once
+// Scenes and their asynchronous loading.
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cb {
+
+class GameObject;
+
+class Scene {
+public:
+    std::string name;
+    int handle = 0;
+    bool isLoaded() const { return live_; }
+    const std::vector<GameObject*>& rootObjects() const { return roots_; }
+
+private:
+    friend class Engine;
+    friend class SceneBuilder;
+    std::vector<GameObject*> roots_;
+    bool live_ = false;  // objects of a scene that is not live are never active
+};
+
+enum class LoadSceneMode { Single, Additive };
+
+// Progress of one scene load. The engine builds the scene, then holds it at
+// progress 0.9 until allowSceneActivation is set; it switches it in on a
+// later frame and reports isDone.
+class AsyncOperation {
+public:
+    std::string sceneName;
+    LoadSceneMode mode = LoadSceneMode::Single;
+    bool allowSceneActivation = true;
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    // Set when the scene could not be loaded; the operation then never finishes.
+    const std::string& error() const { return error_; }
+
+private:
+    friend class Engine;
+    enum class Stage { Requested, Loaded, Done, Failed } stage_ = Stage::Requested;
+    float progress_ = 0;
+    bool done_ = false;
+    std::string error_;
+    std::unique_ptr<Scene> staged_;
+    std::uint64_t requestFrame_ = 0;
+};
+
+class SceneManager {
+public:
+    static std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
+    static Scene* activeScene();
+    static Scene* getSceneByName(const std::string& name);
+    static std::vector<Scene*> loadedScenes();
+    static bool sceneExists(const std::string& name);
+};
+
+}  // namespace cb

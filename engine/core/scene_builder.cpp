@@ -1,0 +1,490 @@
+#include "engine/core/scene_builder.h"
+
+#include <set>
+
+#include "engine/core/engine.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/core/object_clone.h"
+
+namespace cb {
+namespace {
+
+// Sets fields from one JSON object; keys that name no field are errors.
+class JsonFieldReader final : public FieldVisitor {
+public:
+    JsonFieldReader(const Json& obj, SceneBuilder& b, std::string where) : obj_(obj), b_(b), where_(std::move(where)) {}
+
+    void value(const char* name, ValueKind kind, void* p) override {
+        const Json* j = take(name);
+        if (!j) return;
+        std::string err;
+        if (!readValue(kind, *j, p, err)) fail(name, err);
+    }
+    void list(const char* name, const ListAdapter& a) override {
+        const Json* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) return fail(name, cat("expected a list, got ", describe(*j)));
+        a.resize(a.list, j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) {
+            std::string err;
+            if (!readValue(a.kind, (*j)[i], a.at(a.list, i), err)) return fail(cat(name, "[", i, "]"), err);
+        }
+    }
+    void ref(const char* name, RefBase& r, const TypeInfo& t) override {
+        const Json* j = take(name);
+        if (!j) return;
+        addRef(name, r, t, *j);
+    }
+    void refList(const char* name, const RefListAdapter& a, const TypeInfo& t) override {
+        const Json* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) return fail(name, cat("expected a list of references, got ", describe(*j)));
+        a.resize(a.list, j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) addRef(cat(name, "[", i, "]"), a.at(a.list, i), t, (*j)[i]);
+    }
+    void record(const char* name, const RecordAdapter& r) override {
+        const Json* j = take(name);
+        if (!j) return;
+        readRecord(name, r, *j);
+    }
+    void recordList(const char* name, const RecordListAdapter& a) override {
+        const Json* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) return fail(name, cat("expected a list, got ", describe(*j)));
+        a.resize(a.list, j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) readRecord(cat(name, "[", i, "]"), a.at(a.list, i), (*j)[i]);
+    }
+    void asset(const char* name, const AssetAdapter& a) override {
+        const Json* j = take(name);
+        if (!j) return;
+        readAsset(name, a, *j);
+    }
+    void assetList(const char* name, const AssetListAdapter& a) override {
+        const Json* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) return fail(name, cat("expected a list of asset paths, got ", describe(*j)));
+        a.resize(a.list, j->size());
+        for (std::size_t i = 0; i < j->size(); ++i) readAsset(cat(name, "[", i, "]"), a.at(a.list, i), (*j)[i]);
+    }
+    void event(const char* name, Event& e) override {
+        const Json* j = take(name);
+        if (!j) return;
+        if (!j->is_array()) return fail(name, cat("expected a list of calls, got ", describe(*j)));
+        b_.addEvent({&e, *j, field(name)});
+    }
+
+    // Reports the first key that no field took.
+    void finish(std::initializer_list<const char*> reserved) {
+        if (b_.failed() || !obj_.is_object()) return;
+        for (auto it = obj_.begin(); it != obj_.end(); ++it) {
+            bool known = seen_.count(it.key()) > 0;
+            for (const char* r : reserved) known = known || it.key() == r;
+            if (!known) return fail(it.key(), "there is no such field");
+        }
+    }
+
+private:
+    const Json* take(const char* name) {
+        if (b_.failed()) return nullptr;
+        auto it = obj_.find(name);
+        if (it == obj_.end()) return nullptr;
+        seen_.insert(name);
+        return &*it;
+    }
+    std::string field(const std::string& name) const { return cat(where_, ": field '", name, "'"); }
+    void fail(const std::string& name, const std::string& msg) { b_.fail(field(name), msg); }
+    void addRef(const std::string& name, RefBase& r, const TypeInfo& t, const Json& spec) {
+        if (spec.is_null()) {
+            r.reset();
+            return;
+        }
+        b_.addRef({&r, spec, &t, field(name)});
+    }
+    void readRecord(const std::string& name, const RecordAdapter& r, const Json& j) {
+        if (!j.is_object()) return fail(name, cat("expected an object, got ", describe(j)));
+        JsonFieldReader inner(j, b_, field(name));
+        r.fields(inner);
+        inner.finish({});
+    }
+    void readAsset(const std::string& name, const AssetAdapter& a, const Json& j) {
+        if (j.is_null()) {
+            a.set(a.slot, nullptr);
+            return;
+        }
+        if (!j.is_string()) return fail(name, cat("expected the path of ", a.kind.name, " asset, got ", describe(j)));
+        std::string err;
+        auto asset = b_.engine().assets().get(a.kind, j.get<std::string>(), err);
+        if (!asset) return fail(name, cat(a.kind.name, " '", j.get<std::string>(), "' cannot be loaded: ", err));
+        a.set(a.slot, asset);
+    }
+
+    const Json& obj_;
+    SceneBuilder& b_;
+    std::string where_;
+    std::set<std::string> seen_;
+};
+
+const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
+                                           "scale", "components", "children", "prefab"};
+
+GameObject* findInRoots(const std::vector<GameObject*>& roots, const std::string& path) {
+    const auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (GameObject* r : roots) {
+        if (r->name != first) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform()->find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SceneBuilder::SceneBuilder(Engine& engine, std::string fileLabel) : engine_(engine), file_(std::move(fileLabel)) {}
+
+void SceneBuilder::fail(const std::string& where, const std::string& message) {
+    if (error_.empty()) error_ = cat(file_, ": ", where, ": ", message);
+}
+
+bool SceneBuilder::build(const Json& doc, Scene* scene, std::vector<GameObject*>& roots) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        error_ = cat(file_, ": expected an object with an \"objects\" list");
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "objects") {
+            error_ = cat(file_, ": unknown key '", it.key(), "' at the top level");
+            return false;
+        }
+    for (const Json& j : doc["objects"]) {
+        GameObject* go = buildObject(j, "", scene);
+        if (go) roots.push_back(go);
+        if (failed()) break;
+    }
+    if (!failed()) resolveAll(roots);
+    if (failed()) {
+        for (GameObject* r : roots) delete r;
+        roots.clear();
+        return false;
+    }
+    return true;
+}
+
+GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPath, Scene* scene) {
+    const std::string where = parentPath.empty() ? "top level" : cat("object '", parentPath, "'");
+    if (!j.is_object()) {
+        fail(where, cat("expected an object description, got ", describe(j)));
+        return nullptr;
+    }
+    if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
+        fail(where, "an object has no \"name\" (a non-empty string)");
+        return nullptr;
+    }
+    const std::string name = j["name"].get<std::string>();
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (name.find('/') != std::string::npos) {
+        fail(cat("object '", path, "'"), "names may not contain '/'");
+        return nullptr;
+    }
+    const std::string here = cat("object '", path, "'");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (!kObjectKeys.count(it.key())) {
+            fail(here, cat("unknown key '", it.key(), "'"));
+            return nullptr;
+        }
+
+    GameObject* go = nullptr;
+    if (j.contains("prefab")) {
+        if (!j["prefab"].is_string()) {
+            fail(here, cat("\"prefab\" must be a resource path, got ", describe(j["prefab"])));
+            return nullptr;
+        }
+        if (j.contains("components") || j.contains("children")) {
+            fail(here, "an object made from a prefab cannot list its own components or children");
+            return nullptr;
+        }
+        std::string err;
+        GameObject* tmpl = engine_.loadResource(j["prefab"].get<std::string>(), err);
+        if (!tmpl) {
+            fail(here, cat("prefab '", j["prefab"].get<std::string>(), "': ", err));
+            return nullptr;
+        }
+        go = cloneObjectTree(*tmpl);
+        go->name = name;
+    } else {
+        go = new GameObject(name);
+    }
+    go->setSceneRecursive(scene);
+
+    auto readScalar = [&](const char* key, auto& out, const char* what) {
+        if (!j.contains(key)) return true;
+        if constexpr (std::is_same_v<std::decay_t<decltype(out)>, std::string>) {
+            if (!j[key].is_string()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            out = j[key].get<std::string>();
+        } else if constexpr (std::is_same_v<std::decay_t<decltype(out)>, bool>) {
+            if (!j[key].is_boolean()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            out = j[key].get<bool>();
+        } else {
+            if (!j[key].is_number_integer()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            out = j[key].get<int>();
+        }
+        return true;
+    };
+    bool active = go->activeSelf();
+    bool ok = readScalar("tag", go->tag, "a string") && readScalar("layer", go->layer, "an integer") &&
+              readScalar("active", active, "true or false");
+    go->initActiveSelf(active);
+    if (ok && (go->layer < 0 || go->layer > 31)) {
+        fail(here, cat("\"layer\" must be between 0 and 31, got ", go->layer));
+        ok = false;
+    }
+    if (ok) {
+        // The transform's fields are written at the object level.
+        Json tf = Json::object();
+        for (const char* k : {"position", "rotation", "scale"})
+            if (j.contains(k)) tf[k] = j[k];
+        JsonFieldReader reader(tf, *this, cat(here, ": component 'Transform'"));
+        go->transform()->fields(reader);
+        ok = !failed();
+    }
+    if (ok && j.contains("components")) ok = buildComponents(*go, j["components"], path);
+    if (ok && j.contains("children")) {
+        if (!j["children"].is_array()) {
+            fail(here, cat("\"children\" must be a list, got ", describe(j["children"])));
+            ok = false;
+        }
+        for (std::size_t i = 0; ok && i < j["children"].size(); ++i) {
+            GameObject* child = buildObject(j["children"][i], path, scene);
+            if (child) go->adoptChild(child);
+            ok = !failed();
+        }
+    }
+    if (!ok) {
+        delete go;
+        return nullptr;
+    }
+    return go;
+}
+
+bool SceneBuilder::buildComponents(GameObject& go, const Json& list, const std::string& path) {
+    const std::string here = cat("object '", path, "'");
+    if (!list.is_array()) {
+        fail(here, cat("\"components\" must be a list, got ", describe(list)));
+        return false;
+    }
+    for (const Json& cj : list) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            fail(here, "each component needs a \"type\" (the component's name)");
+            return false;
+        }
+        const std::string typeName = cj["type"].get<std::string>();
+        const TypeInfo* type = findComponentType(typeName);
+        if (!type || !type->create) {
+            fail(here, cat("'", typeName, "' is not a known component"));
+            return false;
+        }
+        const std::string where = cat(here, ": component '", typeName, "'");
+        Component* c = type->create();
+        go.adoptComponent(c, *type);
+        if (cj.contains("enabled")) {
+            if (!type->isBehaviour || !cj["enabled"].is_boolean()) {
+                fail(cat(where, ": field 'enabled'"), type->isBehaviour ? "expected true or false" : "this component cannot be disabled");
+                return false;
+            }
+            static_cast<Behaviour*>(c)->enabled_ = cj["enabled"].get<bool>();
+        }
+        JsonFieldReader reader(cj, *this, where);
+        c->fields(reader);
+        reader.finish({"type", "enabled"});
+        if (failed()) return false;
+    }
+    return true;
+}
+
+Object* SceneBuilder::resolveTarget(const Json& spec, const TypeInfo* want, const std::vector<GameObject*>& roots,
+                                    const std::string& where, const char* what) {
+    if (!spec.is_object() || (!spec.contains("ref") && !spec.contains("resource"))) {
+        fail(where, cat("expected ", what, " ({\"ref\": \"Path/To/Object\"} or {\"resource\": \"Path\"}), got ",
+                        describe(spec)));
+        return nullptr;
+    }
+    for (auto it = spec.begin(); it != spec.end(); ++it)
+        if (it.key() != "ref" && it.key() != "resource" && it.key() != "component") {
+            fail(where, cat("unknown key '", it.key(), "' in a reference"));
+            return nullptr;
+        }
+    GameObject* go = nullptr;
+    std::string target;
+    if (spec.contains("ref")) {
+        if (!spec["ref"].is_string()) return fail(where, "\"ref\" must be an object path"), nullptr;
+        target = spec["ref"].get<std::string>();
+        go = findInRoots(roots, target);
+        if (!go) return fail(where, cat("reference '", target, "' resolves to nothing")), nullptr;
+    } else {
+        if (!spec["resource"].is_string()) return fail(where, "\"resource\" must be a resource path"), nullptr;
+        target = spec["resource"].get<std::string>();
+        std::string err;
+        go = engine_.loadResource(target, err);
+        if (!go) return fail(where, cat("resource '", target, "' cannot be loaded: ", err)), nullptr;
+    }
+    const TypeInfo* type = want;
+    if (spec.contains("component")) {
+        if (!spec["component"].is_string()) return fail(where, "\"component\" must be a component name"), nullptr;
+        const std::string cname = spec["component"].get<std::string>();
+        type = cname == "Transform" ? &typeOf<Transform>() : findComponentType(cname);
+        if (!type) return fail(where, cat("'", cname, "' is not a known component")), nullptr;
+    }
+    Object* found = nullptr;
+    if (!type || type->kind == TypeInfo::Kind::GameObject) found = go;
+    else if (type->kind == TypeInfo::Kind::Transform) found = go->transform();
+    else found = go->getComponent(*type);
+    if (!found) return fail(where, cat("reference '", target, "' has no ", type->name)), nullptr;
+    if (want && !want->accepts(found))
+        return fail(where, cat("reference '", target, "' is not ", want->name)), nullptr;
+    return found;
+}
+
+bool SceneBuilder::resolveAll(const std::vector<GameObject*>& roots) {
+    for (PendingRef& r : refs_) {
+        Object* o = resolveTarget(r.spec, r.type, roots, r.where, "a reference");
+        if (!o) return false;
+        r.slot->set(o);
+    }
+    for (PendingEvent& e : events_) {
+        e.event->persistent.clear();
+        for (std::size_t i = 0; i < e.spec.size(); ++i) {
+            const Json& c = e.spec[i];
+            const std::string where = cat(e.where, "[", i, "]");
+            if (!c.is_object() || !c.contains("target") || !c.contains("method") || !c["method"].is_string())
+                return fail(where, "a call needs \"target\" and \"method\""), false;
+            for (auto it = c.begin(); it != c.end(); ++it)
+                if (it.key() != "target" && it.key() != "method" && it.key() != "arg")
+                    return fail(where, cat("unknown key '", it.key(), "' in a call")), false;
+            Object* target = resolveTarget(c["target"], nullptr, roots, where, "a call target");
+            if (!target) return false;
+            const std::string method = c["method"].get<std::string>();
+            const Method* m = findMethod(*target, method);
+            if (!m) return fail(where, cat("the target has no operation '", method, "'")), false;
+            PersistentCall call{RefBase(target), method, std::monostate{}};
+            if (c.contains("arg")) {
+                const Json& a = c["arg"];
+                Arg given;
+                if (a.is_boolean()) given = a.get<bool>();
+                else if (a.is_number_integer()) given = a.get<int>();
+                else if (a.is_number()) given = a.get<float>();
+                else if (a.is_string()) given = a.get<std::string>();
+                if (!convertArg(given, m->arg, call.arg) || m->arg == ArgKind::None)
+                    return fail(where, cat("'", method, "' takes ", argKindName(m->arg), ", got ", describe(a))), false;
+            } else if (m->arg != ArgKind::None && m->arg != ArgKind::Float && m->arg != ArgKind::String) {
+                return fail(where, cat("'", method, "' needs an \"arg\" (", argKindName(m->arg), ")")), false;
+            }
+            e.event->persistent.push_back(std::move(call));
+        }
+    }
+    return true;
+}
+
+// ---- dumping ----
+namespace {
+
+Json refJson(const Object* o) {
+    if (!o) return nullptr;
+    if (auto* go = dynamic_cast<const GameObject*>(o)) return Json{{"ref", go->path()}};
+    auto* c = static_cast<const Component*>(o);
+    Json j{{"ref", c->gameObject() ? c->gameObject()->path() : std::string()}};
+    j["component"] = c->type().name;
+    return j;
+}
+
+class JsonFieldWriter final : public FieldVisitor {
+public:
+    explicit JsonFieldWriter(Json& out) : out_(out) {}
+    void value(const char* name, ValueKind kind, void* p) override { out_[name] = writeValue(kind, p); }
+    void list(const char* name, const ListAdapter& a) override {
+        Json arr = Json::array();
+        for (std::size_t i = 0, n = a.size(a.list); i < n; ++i) arr.push_back(writeValue(a.kind, a.at(a.list, i)));
+        out_[name] = std::move(arr);
+    }
+    void ref(const char* name, RefBase& r, const TypeInfo&) override { out_[name] = refJson(r.object()); }
+    void refList(const char* name, const RefListAdapter& a, const TypeInfo&) override {
+        Json arr = Json::array();
+        for (std::size_t i = 0, n = a.size(a.list); i < n; ++i) arr.push_back(refJson(a.at(a.list, i).object()));
+        out_[name] = std::move(arr);
+    }
+    void record(const char* name, const RecordAdapter& r) override {
+        Json o = Json::object();
+        JsonFieldWriter w(o);
+        r.fields(w);
+        out_[name] = std::move(o);
+    }
+    void recordList(const char* name, const RecordListAdapter& a) override {
+        Json arr = Json::array();
+        for (std::size_t i = 0, n = a.size(a.list); i < n; ++i) {
+            Json o = Json::object();
+            JsonFieldWriter w(o);
+            a.at(a.list, i).fields(w);
+            arr.push_back(std::move(o));
+        }
+        out_[name] = std::move(arr);
+    }
+    void asset(const char* name, const AssetAdapter& a) override {
+        Asset* x = a.get(a.slot);
+        out_[name] = x ? Json(x->path) : Json(nullptr);
+    }
+    void assetList(const char* name, const AssetListAdapter& a) override {
+        Json arr = Json::array();
+        for (std::size_t i = 0, n = a.size(a.list); i < n; ++i) {
+            AssetAdapter e = a.at(a.list, i);
+            Asset* x = e.get(e.slot);
+            arr.push_back(x ? Json(x->path) : Json(nullptr));
+        }
+        out_[name] = std::move(arr);
+    }
+    void event(const char* name, Event& e) override {
+        Json arr = Json::array();
+        for (const PersistentCall& c : e.persistent) {
+            Json call{{"target", refJson(c.target.object())}, {"method", c.method}};
+            arr.push_back(std::move(call));
+        }
+        out_[name] = std::move(arr);
+    }
+
+private:
+    Json& out_;
+};
+
+}  // namespace
+
+Json dumpComponent(Component& c) {
+    Json j = Json::object();
+    j["type"] = c.type().name;
+    if (c.type().isBehaviour) j["enabled"] = static_cast<Behaviour&>(c).enabled();
+    JsonFieldWriter w(j);
+    c.fields(w);
+    return j;
+}
+
+Json dumpObject(const GameObject& go, bool recursive) {
+    Json j = Json::object();
+    j["name"] = go.name;
+    j["tag"] = go.tag;
+    j["layer"] = go.layer;
+    j["active"] = go.activeSelf();
+    j["activeInHierarchy"] = go.activeInHierarchy();
+    JsonFieldWriter tw(j);
+    go.transform()->fields(tw);
+    const Vec3 wp = go.transform()->position();
+    j["worldPosition"] = Json::array({wp.x, wp.y, wp.z});
+    Json comps = Json::array();
+    for (std::size_t i = 1; i < go.components().size(); ++i) comps.push_back(dumpComponent(*go.components()[i]));
+    j["components"] = std::move(comps);
+    if (recursive) {
+        Json kids = Json::array();
+        for (Transform* c : go.transform()->children()) kids.push_back(dumpObject(*c->gameObject(), true));
+        j["children"] = std::move(kids);
+    }
+    return j;
+}
+
+}  // namespace cb

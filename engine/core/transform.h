@@ -1,0 +1,78 @@
+#pragma once
+// Position, rotation and scale in a parent hierarchy.
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace cb {
+
+class Transform final : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& o);
+
+    void fields(FieldVisitor& f) override;
+
+    // Local values (relative to the parent; world values for a root).
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
+    void setLocalEulerAngles(const Vec3& d) { localRotation_ = eulerDegrees(d); }
+
+    // World values.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
+    void setEulerAngles(const Vec3& d) { setRotation(eulerDegrees(d)); }
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    Vec3 transformPoint(const Vec3& p) const;
+    Vec3 inverseTransformPoint(const Vec3& p) const;
+    Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+
+    void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
+    // Turns about an axis given in local space, by degrees.
+    void rotate(const Vec3& localAxis, float degrees);
+    // Turns about an axis through a world point, by degrees.
+    void rotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void lookAt(const Vec3& worldTarget, const Vec3& worldUp = kUp);
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the object keeps its place in the world.
+    void setParent(Transform* p, bool worldPositionStays = true);
+    std::size_t childCount() const { return children_.size(); }
+    Transform* getChild(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    const std::vector<Transform*>& children() const { return children_; }
+    // Finds a descendant by a "A/B/C" path of child names.
+    Transform* find(std::string_view path) const;
+    Transform* root();
+    bool isChildOf(const Transform* t) const;
+    int siblingIndex() const;
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class SceneBuilder;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace cb

@@ -1,0 +1,82 @@
+#pragma once
+// The persistent key–value store behind the game's saved progress.
+//
+// Reads come from memory. Writes go to memory at once and are written to the
+// SQLite file (WAL) by commit(), all of them in one transaction, so a frame
+// that writes several keys lands whole or not at all. A store file that is
+// corrupt is kept aside and a new one started; one that cannot be written
+// keeps the values in memory and is retried at the next commit.
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cb {
+
+class KeyValueStore {
+public:
+    // `path` empty: memory only, nothing persists.
+    explicit KeyValueStore(std::string path);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    int getInt(const std::string& key, int def = 0) const;
+    float getFloat(const std::string& key, float def = 0.0f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+    bool hasKey(const std::string& key) const;
+
+    void setInt(const std::string& key, int v);
+    void setFloat(const std::string& key, float v);
+    void setString(const std::string& key, const std::string& v);
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Writes every change since the last commit. False when the file could not
+    // be written; the changes stay pending and in memory.
+    bool commit();
+    std::size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
+    bool persistent() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+    // The last problem met (opening, reading or writing), empty if none.
+    const std::string& lastError() const { return lastError_; }
+
+    enum class Kind { Int = 0, Float = 1, String = 2 };
+    struct Value {
+        Kind kind;
+        int i = 0;
+        float f = 0;
+        std::string s;
+    };
+    const std::unordered_map<std::string, Value>& values() const { return values_; }
+
+private:
+    enum class LoadResult { Ok, Corrupt, Unavailable };
+    bool open();
+    LoadResult loadAll();
+    bool prepare();
+    void closeDb();
+    bool moveAsideCorrupt(const std::string& why);
+    void fail(const std::string& what);
+    void set(const std::string& key, Value v);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* erase_ = nullptr;
+    sqlite3_stmt* eraseAll_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+
+    std::unordered_map<std::string, Value> values_;
+    std::unordered_set<std::string> dirty_;
+    bool clearAll_ = false;
+    bool failing_ = false;
+    std::string lastError_;
+};
+
+}  // namespace cb

@@ -1,0 +1,5 @@
+#pragma once
+namespace cb {
+// Makes this facility's components creatable from data.
+void registerUiComponents();
+}  // namespace cb
