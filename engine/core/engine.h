@@ -163,23 +163,30 @@ private:
     static Engine* current_;
 };
 
+// Components on their way out (destroyed this frame) are not found.
+template <class T>
+std::vector<T*> findObjectsOfType() {
+    std::vector<T*> out;
+    Engine::current().forEachObject([&](GameObject& go) {
+        if (!go.activeInHierarchy() || go.isPendingDestroy()) return;
+        for (const auto& c : go.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isPendingDestroy()) out.push_back(t);
+    });
+    return out;
+}
+
 template <class T>
 T* findObjectOfType() {
     T* found = nullptr;
     Engine::current().forEachObject([&](GameObject& go) {
         if (found || !go.activeInHierarchy() || go.isPendingDestroy()) return;
-        found = go.getComponent<T>();
+        for (const auto& c : go.components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isPendingDestroy()) {
+                found = t;
+                return;
+            }
     });
     return found;
-}
-
-template <class T>
-std::vector<T*> findObjectsOfType() {
-    std::vector<T*> out;
-    Engine::current().forEachObject([&](GameObject& go) {
-        if (go.activeInHierarchy() && !go.isPendingDestroy()) go.getComponents(out);
-    });
-    return out;
 }
 
 }  // namespace cb

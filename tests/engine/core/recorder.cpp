@@ -1,0 +1,18 @@
+#include "tests/engine/core/recorder.h"
+
+#include "engine/core/type_of.h"
+#include "engine/ui/register_ui.h"
+
+namespace cb::test {
+
+Journal& journal() {
+    static Journal j;
+    return j;
+}
+
+void registerTestComponents() {
+    registerComponent<Recorder>("Recorder");
+    registerUiComponents();
+}
+
+}  // namespace cb::test
