@@ -1,10 +1,24 @@
 #include "game/register_game_components.h"
 
 #include "engine/core/type_of.h"
+#include "game/core/DatabaseManager.h"
+#include "game/core/DontDestroyOnLoadInstance.h"
+#include "game/frontend/SceneLoader.h"
+#include "game/play/BusPointInfo.h"
+#include "game/play/LevelInfoCarrier.h"
+#include "game/play/LevelInfoTimeMode.h"
+#include "game/play/LevelsManager.h"
 
 namespace cb {
 
 void registerGameComponents() {
+    registerComponent<DatabaseManager>("DatabaseManager");
+    registerComponent<DontDestroyOnLoadInstance>("DontDestroyOnLoadInstance");
+    registerComponent<LevelInfoCarrier>("LevelInfoCarrier");
+    registerComponent<BusPointInfo>("BusPointInfo");
+    registerComponent<LevelInfoTimeMode>("LevelInfoTimeMode");
+    registerComponent<LevelsManager>("LevelsManager");
+    registerComponent<SceneLoader>("SceneLoader");
 }
 
 }  // namespace cb

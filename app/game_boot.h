@@ -1,0 +1,23 @@
+#pragma once
+// Everything the executable and the integration tests do to bring the game up.
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+
+namespace cb {
+
+// Registers every component type of every layer (once per process).
+void registerAllComponents();
+
+// Where the data folder is: --data, else $CITYBUS_DATA, else the first data/
+// found beside or above the executable, else ./data.
+std::string locateDataDir(const std::string& fromFlag, const std::string& executablePath);
+
+// The default save folder: $XDG_DATA_HOME/citybus or ~/.local/share/citybus.
+std::string defaultSaveDir();
+
+// Loads and checks every data file; the messages, one per fault.
+std::vector<std::string> checkGameData(Engine& engine);
+
+}  // namespace cb

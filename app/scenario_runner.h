@@ -1,0 +1,47 @@
+#pragma once
+// Runs a scenario: a JSON list of steps against the headless game, one output
+// line per step. See README.md ("Writing a scenario") for the steps.
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "engine/core/json_values.h"
+
+namespace cb {
+
+class Engine;
+
+class ScenarioRunner {
+public:
+    enum Status { Passed = 0, Failed = 1, BadScenario = 2 };
+
+    ScenarioRunner(Engine& engine, float dt, std::ostream& out);
+
+    Status runFile(const std::string& path);
+    Status run(const Json& doc, const std::string& label);
+
+    // Further step kinds (the game adds "drive" and "autoplay"): `check`
+    // validates the step's form, `run` performs it and returns "" or what failed.
+    struct StepKind {
+        std::function<std::string(const Json&)> check;
+        std::function<std::string(const Json&, ScenarioRunner&)> run;
+    };
+    void addStep(const std::string& key, StepKind kind);
+
+    void frames(int n);
+    Engine& engine() { return engine_; }
+    float dt() const { return dt_; }
+
+private:
+    std::string checkStep(const Json& s) const;
+    std::string runStep(const Json& s, std::string& describeOut);
+    std::string runExpect(const Json& e, std::string& describeOut);
+
+    Engine& engine_;
+    float dt_;
+    std::ostream& out_;
+    std::map<std::string, StepKind> extra_;
+};
+
+}  // namespace cb

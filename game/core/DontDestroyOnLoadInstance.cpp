@@ -1,0 +1,7 @@
+#include "game/core/DontDestroyOnLoadInstance.h"
+
+namespace cb {
+
+void DontDestroyOnLoadInstance::Awake() { dontDestroyOnLoad(gameObject()); }
+
+}  // namespace cb
