@@ -71,7 +71,7 @@ public:
         const Json* j = take(name);
         if (!j) return;
         if (!j->is_array()) return fail(name, cat("expected a list of calls, got ", describe(*j)));
-        b_.addEvent({&e, *j, field(name)});
+        b_.addEvent({&e, *j, where_, name});
     }
 
     // Reports the first key that no field took.
@@ -355,7 +355,7 @@ bool SceneBuilder::resolveAll(const std::vector<GameObject*>& roots) {
         e.event->persistent.clear();
         for (std::size_t i = 0; i < e.spec.size(); ++i) {
             const Json& c = e.spec[i];
-            const std::string where = cat(e.where, "[", i, "]");
+            const std::string where = cat(e.where, ": field '", e.field, "[", i, "]'");
             if (!c.is_object() || !c.contains("target") || !c.contains("method") || !c["method"].is_string())
                 return fail(where, "a call needs \"target\" and \"method\""), false;
             for (auto it = c.begin(); it != c.end(); ++it)

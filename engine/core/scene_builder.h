@@ -37,7 +37,8 @@ public:
     struct PendingEvent {
         Event* event;
         Json spec;
-        std::string where;
+        std::string where;  // the component
+        std::string field;
     };
     void fail(const std::string& where, const std::string& message);
     bool failed() const { return !error_.empty(); }

@@ -45,7 +45,9 @@ bool KeyValueStore::open() {
             lastError_ = cat("cannot open '", path_, "': ", db_ ? sqlite3_errmsg(db_) : "out of memory");
             return false;
         }
-        sqlite3_busy_timeout(db_, 1000);
+        // No waiting on a lock held elsewhere: a busy file counts as unwritable
+        // for this frame and the changes go at the next commit.
+        sqlite3_busy_timeout(db_, 0);
         const LoadResult r = loadAll();
         if (r == LoadResult::Ok) return prepare();
         if (r == LoadResult::Unavailable) return false;
