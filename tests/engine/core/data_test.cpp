@@ -12,38 +12,11 @@
 
 namespace cb::test {
 
-struct Segment {
-    Ref<GameObject> from;
-    float weight = 0;
-    void fields(FieldVisitor& f) {
-        f("from", from);
-        f("weight", weight);
-    }
-};
-
-// References of every shape, to see them resolved and copied.
-class Linker : public Behaviour {
-public:
-    Ref<GameObject> self;
-    Ref<Transform> lid;
-    std::vector<std::string> labels;
-    std::vector<Segment> segments;
-    Color tint;
-    void fields(FieldVisitor& f) override {
-        f("self", self);
-        f("lid", lid);
-        f("labels", labels);
-        f("segments", segments);
-        f("tint", tint);
-    }
-};
-
 class DataTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         registerTestComponents();
-        registerComponent<Linker>("Linker");
         journal().clear();
     }
     std::string loadError(const std::string& json) {

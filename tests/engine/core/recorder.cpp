@@ -12,6 +12,7 @@ Journal& journal() {
 
 void registerTestComponents() {
     registerComponent<Recorder>("Recorder");
+    registerComponent<Linker>("Linker");
     registerUiComponents();
 }
 

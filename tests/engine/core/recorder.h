@@ -41,6 +41,33 @@ public:
     }
 };
 
+struct Segment {
+    Ref<GameObject> from;
+    float weight = 0;
+    void fields(FieldVisitor& f) {
+        f("from", from);
+        f("weight", weight);
+    }
+};
+
+// References of every shape, to see them resolved and copied.
+class Linker : public Behaviour {
+public:
+    Ref<GameObject> self;
+    Ref<Transform> lid;
+    std::vector<std::string> labels;
+    std::vector<Segment> segments;
+    Color tint;
+    void fields(FieldVisitor& f) override {
+        f("self", self);
+        f("lid", lid);
+        f("labels", labels);
+        f("segments", segments);
+        f("tint", tint);
+    }
+};
+
+// Registers Recorder, Linker and the UI elements.
 void registerTestComponents();
 
 }  // namespace cb::test
