@@ -297,7 +297,7 @@ GameObject* Engine::createObject(const std::string& name, Transform* parent) {
         parent->gameObject()->adoptChild(go);
     } else {
         go->setSceneRecursive(activeScene_);
-        activeScene_->roots_.push_back(go);
+        activeScene_->addRoot(go);
     }
     refreshActive(*go);
     return go;
@@ -310,7 +310,7 @@ GameObject* Engine::instantiate(const GameObject& original, Transform* parent, c
         parent->gameObject()->adoptChild(copy);
     } else {
         copy->setSceneRecursive(activeScene_);
-        activeScene_->roots_.push_back(copy);
+        activeScene_->addRoot(copy);
     }
     if (position) copy->transform()->setPosition(*position);
     if (rotation) copy->transform()->setRotation(*rotation);
@@ -321,11 +321,7 @@ GameObject* Engine::instantiate(const GameObject& original, Transform* parent, c
 void Engine::destroy(Object* o) {
     if (auto* go = dynamic_cast<GameObject*>(o)) {
         if (go->pendingDestroy_) return;
-        std::function<void(GameObject&)> mark = [&](GameObject& g) {
-            g.pendingDestroy_ = true;
-            for (Transform* c : g.transform_->children_) mark(*c->gameObject());
-        };
-        mark(*go);
+        markPendingDestroy(*go);
         destroyQueue_.emplace_back(go);
     } else if (auto* c = dynamic_cast<Component*>(o)) {
         if (dynamic_cast<Transform*>(c)) {
@@ -338,7 +334,14 @@ void Engine::destroy(Object* o) {
     }
 }
 
+void Engine::markPendingDestroy(GameObject& g) {
+    g.pendingDestroy_ = true;
+    for (Transform* c : g.transform_->children_) markPendingDestroy(*c->gameObject());
+}
+
 void Engine::processDestroyQueue() {
+    if (destroyQueue_.empty()) return;
+    inDestroyPass_ = true;
     for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {  // OnDestroy may destroy more
         Object* o = destroyQueue_[i].object();
         if (!o) continue;
@@ -346,6 +349,8 @@ void Engine::processDestroyQueue() {
         else destroyComponentNow(*static_cast<Component*>(o));
     }
     destroyQueue_.clear();
+    inDestroyPass_ = false;
+    for (auto& s : scenes_) s->compactRoots();
 }
 
 void Engine::disableBehaviour(Behaviour& b) {
@@ -384,8 +389,7 @@ void Engine::unlink(GameObject& go) {
         kids.erase(std::remove(kids.begin(), kids.end(), go.transform_), kids.end());
         go.transform_->parent_ = nullptr;
     } else if (go.scene_) {
-        auto& roots = go.scene_->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), &go), roots.end());
+        go.scene_->removeRoot(&go, inDestroyPass_);
     }
 }
 
@@ -422,7 +426,7 @@ void Engine::dontDestroyOnLoad(GameObject& go) {
     if (go.scene_ == ddolScene_) return;
     unlink(go);
     go.setSceneRecursive(ddolScene_);
-    ddolScene_->roots_.push_back(&go);
+    ddolScene_->addRoot(&go);
     refreshActive(go);
 }
 
@@ -433,7 +437,7 @@ void Engine::reparent(GameObject& go, GameObject* newParent) {
         newParent->adoptChild(&go);
     } else {
         go.setSceneRecursive(scene);
-        if (scene) scene->roots_.push_back(&go);
+        if (scene) scene->addRoot(&go);
     }
     refreshActive(go);
 }
@@ -444,7 +448,7 @@ GameObject* Engine::findByPath(const std::string& path) const {
     auto search = [&](const Scene& s) -> GameObject* {
         if (!s.live_) return nullptr;
         for (GameObject* r : s.roots_) {
-            if (r->name != first) continue;
+            if (!r || r->name != first) continue;
             if (slash == std::string::npos) return r;
             if (Transform* t = r->transform()->find(path.substr(slash + 1))) return t->gameObject();
         }
@@ -463,7 +467,8 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
     for (std::size_t i = 1; i <= scenes_.size(); ++i) {
         const Scene& s = *scenes_[i % scenes_.size()];  // the survivors' scene last
         if (!s.live_) continue;
-        for (std::size_t r = 0; r < s.roots_.size(); ++r) walk(*s.roots_[r]);
+        for (std::size_t r = 0; r < s.roots_.size(); ++r)
+            if (GameObject* g = s.roots_[r]) walk(*g);
     }
 }
 
@@ -548,7 +553,7 @@ bool Engine::buildStagedScene(AsyncOperation& op) {
         Log::error(op.error_);
         return false;
     }
-    scene->roots_ = std::move(roots);
+    scene->setRoots(std::move(roots));
     op.staged_ = std::move(scene);
     op.stage_ = AsyncOperation::Stage::Loaded;
     op.progress_ = 0.9f;
@@ -572,10 +577,12 @@ void Engine::activateScene(AsyncOperation& op) {
     op.done_ = true;
     Log::info(cat("scene '", s->name, "' is active"));
     const auto roots = s->roots_;
-    for (GameObject* r : roots) refreshActive(*r);
+    for (GameObject* r : roots)
+        if (r) refreshActive(*r);
 }
 
 void Engine::unloadScene(Scene& s) {
+    s.compactRoots();
     const auto roots = s.roots_;
     for (GameObject* r : roots) disableTree(*r);
     for (GameObject* r : roots) destroyHooks(*r);
@@ -598,7 +605,7 @@ Scene* Engine::loadSceneFromJson(const Json& doc, const std::string& name, LoadS
         error = builder.error();
         return nullptr;
     }
-    scene->roots_ = std::move(roots);
+    scene->setRoots(std::move(roots));
     Scene* s = scene.get();
     op.staged_ = std::move(scene);
     activateScene(op);

@@ -124,6 +124,7 @@ private:
     void activateScene(AsyncOperation& op);
     void unloadScene(Scene& s);
     void processDestroyQueue();
+    void markPendingDestroy(GameObject& g);
     void destroyNow(GameObject& go);
     void destroyComponentNow(Component& c);
     void disableTree(GameObject& go);
@@ -159,6 +160,7 @@ private:
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<RefBase> destroyQueue_;
     float fixedAccumulator_ = 0;
+    bool inDestroyPass_ = false;
 
     static Engine* current_;
 };

@@ -30,6 +30,7 @@ const TypeInfo& typeOf<Transform>() {
 }
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {
+    components_.reserve(4);
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;

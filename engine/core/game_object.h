@@ -92,6 +92,8 @@ private:
     bool activeInHierarchy_ = false;
     bool pendingDestroy_ = false;
     bool dying_ = false;  // being torn down: counts as inactive
+    std::uint32_t rootIndex_ = UINT32_MAX;  // place in the scene's roots while a root
+    friend class Scene;
 };
 
 template <class T>

@@ -76,8 +76,12 @@ GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*
 }  // namespace
 
 GameObject* cloneObjectTree(const GameObject& original) {
-    CopyMap map;
-    std::vector<Component*> copies;
+    // Reused between calls (main thread only) so copying does not allocate its
+    // bookkeeping every time. Copying runs no game code, so it cannot re-enter.
+    static CopyMap map;
+    static std::vector<Component*> copies;
+    map.clear();
+    copies.clear();
     GameObject* root = copyTree(original, map, copies);
     std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     RefRemapper remap(map);

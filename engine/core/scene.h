@@ -13,12 +13,20 @@ public:
     std::string name;
     int handle = 0;
     bool isLoaded() const { return live_; }
+    // May hold empty slots while the end-of-frame destruction runs.
     const std::vector<GameObject*>& rootObjects() const { return roots_; }
 
 private:
     friend class Engine;
     friend class SceneBuilder;
+    void addRoot(GameObject* go);
+    // Destruction leaves an empty slot (compacted after the pass) so that
+    // removing many roots costs no shifting per root.
+    void removeRoot(GameObject* go, bool leaveSlot);
+    void setRoots(std::vector<GameObject*> roots);
+    void compactRoots();
     std::vector<GameObject*> roots_;
+    bool rootsHaveGaps_ = false;
     bool live_ = false;  // objects of a scene that is not live are never active
 };
 

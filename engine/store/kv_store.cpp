@@ -176,32 +176,49 @@ bool KeyValueStore::hasKey(const std::string& key) const { return values_.count(
 
 void KeyValueStore::set(const std::string& key, Value v) {
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(key, Value{Kind::Int, 0, 0, {}}).first;
-    it->second = std::move(v);
-    if (!dirty_.count(key)) dirty_.insert(key);
+    if (it == values_.end()) it = values_.emplace(key, Value{Kind::Int, 0, 0, {}, false}).first;
+    const bool wasDirty = it->second.dirty;
+    it->second.kind = v.kind;
+    it->second.i = v.i;
+    it->second.f = v.f;
+    it->second.s = std::move(v.s);
+    it->second.dirty = true;
+    if (!wasDirty) dirty_.emplace_back(&it->first, &it->second);
+    if (!erased_.empty()) erased_.erase(key);
 }
 
-void KeyValueStore::setInt(const std::string& key, int v) { set(key, Value{Kind::Int, v, 0, {}}); }
-void KeyValueStore::setFloat(const std::string& key, float v) { set(key, Value{Kind::Float, 0, v, {}}); }
-void KeyValueStore::setString(const std::string& key, const std::string& v) { set(key, Value{Kind::String, 0, 0, v}); }
+void KeyValueStore::setInt(const std::string& key, int v) { set(key, Value{Kind::Int, v, 0, {}, false}); }
+void KeyValueStore::setFloat(const std::string& key, float v) { set(key, Value{Kind::Float, 0, v, {}, false}); }
+void KeyValueStore::setString(const std::string& key, const std::string& v) {
+    set(key, Value{Kind::String, 0, 0, v, false});
+}
 
 void KeyValueStore::deleteKey(const std::string& key) {
-    if (values_.erase(key)) dirty_.insert(key);
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    if (it->second.dirty) std::erase_if(dirty_, [&](const auto& d) { return d.second == &it->second; });
+    values_.erase(it);
+    erased_.insert(key);
 }
 
 void KeyValueStore::deleteAll() {
     values_.clear();
     dirty_.clear();
+    erased_.clear();
     clearAll_ = true;
 }
 
+void KeyValueStore::markClean() {
+    for (auto& d : dirty_) d.second->dirty = false;
+    dirty_.clear();
+    erased_.clear();
+    clearAll_ = false;
+}
+
 bool KeyValueStore::commit() {
-    if (dirty_.empty() && !clearAll_) return true;
+    if (dirty_.empty() && erased_.empty() && !clearAll_) return true;
     if (!db_) {
-        if (path_.empty()) {  // memory only: nothing to write
-            dirty_.clear();
-            clearAll_ = false;
-        }
+        if (path_.empty()) markClean();  // memory only: nothing to write
         return path_.empty();
     }
     auto step = [&](sqlite3_stmt* s) {
@@ -214,16 +231,16 @@ bool KeyValueStore::commit() {
         return false;
     }
     bool ok = !clearAll_ || step(eraseAll_);
-    for (const std::string& key : dirty_) {
+    for (const std::string& key : erased_) {
         if (!ok) break;
-        auto it = values_.find(key);
-        if (it == values_.end()) {
-            sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-            ok = step(erase_);
-            sqlite3_clear_bindings(erase_);
-            continue;
-        }
-        const Value& v = it->second;
+        sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        ok = step(erase_);
+        sqlite3_clear_bindings(erase_);
+    }
+    for (const auto& [keyPtr, valuePtr] : dirty_) {
+        if (!ok) break;
+        const std::string& key = *keyPtr;
+        const Value& v = *valuePtr;
         sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         sqlite3_bind_int(upsert_, 2, static_cast<int>(v.kind));
         switch (v.kind) {
@@ -235,8 +252,7 @@ bool KeyValueStore::commit() {
         sqlite3_clear_bindings(upsert_);
     }
     if (ok && step(commit_)) {
-        dirty_.clear();
-        clearAll_ = false;
+        markClean();
         if (failing_) Log::info(cat("save store: '", path_, "' is writable again"));
         failing_ = false;
         lastError_.clear();

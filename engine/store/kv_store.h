@@ -10,6 +10,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +40,7 @@ public:
     // Writes every change since the last commit. False when the file could not
     // be written; the changes stay pending and in memory.
     bool commit();
-    std::size_t pendingChanges() const { return dirty_.size() + (clearAll_ ? 1 : 0); }
+    std::size_t pendingChanges() const { return dirty_.size() + erased_.size() + (clearAll_ ? 1 : 0); }
     bool persistent() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }
     // The last problem met (opening, reading or writing), empty if none.
@@ -50,6 +52,7 @@ public:
         int i = 0;
         float f = 0;
         std::string s;
+        bool dirty = false;  // changed since the last commit
     };
     const std::unordered_map<std::string, Value>& values() const { return values_; }
 
@@ -62,6 +65,7 @@ private:
     bool moveAsideCorrupt(const std::string& why);
     void fail(const std::string& what);
     void set(const std::string& key, Value v);
+    void markClean();
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -73,7 +77,10 @@ private:
     sqlite3_stmt* rollback_ = nullptr;
 
     std::unordered_map<std::string, Value> values_;
-    std::unordered_set<std::string> dirty_;
+    // Changed entries by pointer into values_ (its nodes do not move), so that
+    // a frame's writes cost no allocation; erased keys by name.
+    std::vector<std::pair<const std::string*, Value*>> dirty_;
+    std::unordered_set<std::string> erased_;
     bool clearAll_ = false;
     bool failing_ = false;
     std::string lastError_;

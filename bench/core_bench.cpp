@@ -1,0 +1,118 @@
+#include "bench/core_bench.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/frame_stats.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/player_prefs.h"
+
+namespace cb::bench {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kWarmup = 120;
+
+class EmptyUpdate : public Behaviour {
+public:
+    void Update() override {}
+};
+
+class Waiter : public Behaviour {
+public:
+    Routine Wait(float seconds) {
+        for (;;) co_await WaitForSeconds{seconds};
+    }
+};
+
+class Pooled : public Behaviour {
+public:
+    int enables = 0;
+    void OnEnable() override { ++enables; }
+    void OnDisable() override { --enables; }
+};
+
+class Spawner : public Behaviour {
+public:
+    GameObject* prefab = nullptr;
+    std::vector<GameObject*> spawned;
+    void Update() override {
+        for (GameObject* g : spawned) destroy(g);
+        spawned.clear();
+        for (int i = 0; i < 1000; ++i) spawned.push_back(instantiate(*prefab, Vec3(i, 0, 0), Quat(1, 0, 0, 0)));
+    }
+};
+
+class Toggler : public Behaviour {
+public:
+    std::vector<GameObject*> pool;
+    void Update() override {
+        for (GameObject* g : pool) g->setActive(false);
+        for (GameObject* g : pool) g->setActive(true);
+    }
+};
+
+EngineConfig config() {
+    EngineConfig c;
+    c.dataDir = "data";
+    return c;
+}
+
+}  // namespace
+
+void runCoreBench(int frames) {
+    Log::setEcho(false);
+    {
+        Engine e(config());
+        for (int i = 0; i < 10000; ++i) e.createObject("b")->addComponent<EmptyUpdate>();
+        report("behaviours_10k_update", measure(frames, kWarmup, [&] { e.tick(kDt); }));
+    }
+    {
+        Engine e(config());
+        auto* w = e.createObject("w")->addComponent<Waiter>();
+        for (int i = 0; i < 10000; ++i) w->startCoroutine(w->Wait(0.5f + static_cast<float>(i % 150) / 100.0f));
+        report("routines_10k_waiting_seconds", measure(frames, kWarmup, [&] { e.tick(kDt); }));
+    }
+    {
+        Engine e(config());
+        GameObject* prefab = e.createObject("prefab");
+        prefab->setActive(false);
+        prefab->addComponent<Pooled>();
+        GameObject* child = e.createObject("child", prefab->transform());
+        child->addComponent<EmptyUpdate>();
+        auto* s = e.createObject("spawner")->addComponent<Spawner>();
+        s->prefab = prefab;
+        report("instantiate_destroy_1000", measure(frames, kWarmup, [&] { e.tick(kDt); }));
+    }
+    {
+        Engine e(config());
+        auto* t = e.createObject("toggler")->addComponent<Toggler>();
+        for (int i = 0; i < 1000; ++i) {
+            GameObject* g = e.createObject("pooled");
+            g->addComponent<Pooled>();
+            t->pool.push_back(g);
+        }
+        report("pool_toggle_1000", measure(frames, kWarmup, [&] { e.tick(kDt); }));
+    }
+    {
+        const auto dir = std::filesystem::temp_directory_path() / "citybus-bench-store";
+        std::filesystem::remove_all(dir);
+        EngineConfig c = config();
+        c.saveDir = dir.string();
+        Engine e(c);
+        std::vector<std::string> keys;
+        for (int i = 0; i < 10; ++i) keys.push_back("Key" + std::to_string(i));
+        int value = 0;
+        KeyValueStore& store = e.store();
+        report("store_commit_10_keys", measure(frames, kWarmup, [&] {
+                   ++value;
+                   for (const std::string& k : keys) store.setInt(k, value);
+                   store.commit();
+               }));
+        std::filesystem::remove_all(dir);
+    }
+}
+
+}  // namespace cb::bench
