@@ -1,6 +1,7 @@
 #include "game/register_game_components.h"
 
 #include "engine/core/type_of.h"
+#include "game/analytics/GameAnalyticsController.h"
 #include "game/core/DatabaseManager.h"
 #include "game/core/DontDestroyOnLoadInstance.h"
 #include "game/frontend/SceneLoader.h"
@@ -19,6 +20,7 @@ void registerGameComponents() {
     registerComponent<LevelInfoTimeMode>("LevelInfoTimeMode");
     registerComponent<LevelsManager>("LevelsManager");
     registerComponent<SceneLoader>("SceneLoader");
+    registerComponent<GameAnalyticsController>("GameAnalyticsController");
 }
 
 }  // namespace cb
