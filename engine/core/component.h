@@ -30,6 +30,9 @@ public:
     virtual void fields(FieldVisitor&) {}
     // Called after data or a tool changed fields directly.
     virtual void OnValidate() {}
+    // Called when data has set the fields: a non-empty answer refuses the
+    // data with that message (e.g. "field 'fieldOfView': must be between 0 and 180").
+    virtual std::string checkFields() const { return {}; }
 
     template <class T> T* getComponent() const;
     bool isPendingDestroy() const { return pendingDestroy_; }

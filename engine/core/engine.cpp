@@ -128,7 +128,8 @@ void Engine::tick(float dt) {
     time_.time += time_.deltaTime;
 
     input_.beginFrame();
-    for (auto& s : systems_) s->afterInput();
+    // Systems are walked by index: a hook may install another system.
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput();
     processSceneLoads();
     runStarts();
     runFixedSteps();
@@ -136,10 +137,10 @@ void Engine::tick(float dt) {
     routines_.resumeFrameWaits();
     routines_.runInvokes();
     runUpdateList(lateUpdateList_, lateUpdateDirty_, &Behaviour::lateUpdateIndex_, &Behaviour::LateUpdate);
-    for (auto& s : systems_) s->afterLateUpdate();
-    for (auto& s : systems_) s->draw();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
     routines_.resumeEndOfFrame();
-    for (auto& s : systems_) s->endOfFrame();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
     processDestroyQueue();
     store_->commit();
 }
@@ -166,7 +167,7 @@ void Engine::runFixedSteps() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         runUpdateList(fixedUpdateList_, fixedUpdateDirty_, &Behaviour::fixedUpdateIndex_, &Behaviour::FixedUpdate);
-        for (auto& s : systems_) s->fixedStep(step);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(step);
         routines_.resumeFixedStep();
         time_.inFixedStep = false;
     }

@@ -298,6 +298,10 @@ bool SceneBuilder::buildComponents(GameObject& go, const Json& list, const std::
         c->fields(reader);
         reader.finish({"type", "enabled"});
         if (failed()) return false;
+        if (std::string bad = c->checkFields(); !bad.empty()) {
+            fail(where, bad);
+            return false;
+        }
     }
     return true;
 }

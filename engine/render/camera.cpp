@@ -1,0 +1,149 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screen.h"
+
+namespace cb {
+namespace {
+
+constexpr float kMinNear = 0.01f;
+constexpr float kMinDepth = 0.01f;
+constexpr float kMinFov = 0.01f, kMaxFov = 179.0f;
+constexpr float kMinOrthoSize = 0.0001f;
+
+// The values the projection actually uses: data with a zero near plane or an
+// inverted depth range still gives a usable camera (and a warning at Awake).
+struct Lens {
+    float fov, near, far, size;
+};
+
+Lens lensOf(const Camera& c) {
+    Lens l;
+    l.near = c.orthographic ? c.nearClipPlane : std::max(c.nearClipPlane, kMinNear);
+    l.far = std::max(c.farClipPlane, l.near + kMinDepth);
+    l.fov = std::clamp(c.fieldOfView, kMinFov, kMaxFov);
+    l.size = std::max(std::abs(c.orthographicSize), kMinOrthoSize);
+    return l;
+}
+
+}  // namespace
+
+Camera::~Camera() {
+    if (listed_.value)
+        if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
+}
+
+Camera* Camera::main() {
+    for (Camera* c : RenderSystem::install().cameras())
+        if (c->gameObject()->compareTag("MainCamera")) return c;
+    return nullptr;
+}
+
+const std::vector<Camera*>& Camera::allCameras() { return RenderSystem::install().cameras(); }
+
+int Camera::pixelWidth() const { return Screen::width(); }
+int Camera::pixelHeight() const { return Screen::height(); }
+float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
+
+Mat4 Camera::worldToCameraMatrix() const {
+    // The inverse of the camera's placement; its scale plays no part.
+    const Transform* t = transform();
+    return glm::mat4_cast(glm::conjugate(t->rotation())) * glm::translate(Mat4(1.0f), -t->position());
+}
+
+Mat4 Camera::projectionMatrix() const {
+    const Lens l = lensOf(*this);
+    if (orthographic) {
+        const float w = l.size * aspect();
+        return glm::orthoLH_NO(-w, w, -l.size, l.size, l.near, l.far);
+    }
+    return glm::perspectiveLH_NO(glm::radians(l.fov), aspect(), l.near, l.far);
+}
+
+Mat4 Camera::viewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+Frustum Camera::frustum() const { return Frustum::fromMatrix(viewProjection()); }
+
+bool Camera::isInFrustum(const Bounds& worldBounds) const { return frustum().intersects(worldBounds); }
+
+bool Camera::seesLayer(int layer) const {
+    return layer >= 0 && layer < 32 && ((static_cast<std::uint32_t>(cullingMask) >> layer) & 1u);
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    const Vec4 view = worldToCameraMatrix() * Vec4(world, 1.0f);
+    const Vec4 clip = projectionMatrix() * view;
+    // A point in the camera's own plane has no projection; keep the numbers finite.
+    float w = clip.w;
+    if (std::abs(w) < 1e-12f) w = w < 0 ? -1e-12f : 1e-12f;
+    const float nx = clip.x / w, ny = clip.y / w;
+    return Vec3((nx * 0.5f + 0.5f) * static_cast<float>(pixelWidth()),
+                (ny * 0.5f + 0.5f) * static_cast<float>(pixelHeight()), view.z);
+}
+
+Ray Camera::screenPointToRay(const Vec3& screen) const {
+    // Built in the camera's frame from the lens, not by inverting the
+    // projection, which loses precision toward the far plane.
+    const Lens l = lensOf(*this);
+    const float nx = 2.0f * screen.x / static_cast<float>(pixelWidth()) - 1.0f;
+    const float ny = 2.0f * screen.y / static_cast<float>(pixelHeight()) - 1.0f;
+    const Transform* t = transform();
+    const Quat rot = t->rotation();
+    Ray r;
+    if (orthographic) {
+        r.origin = t->position() + rot * Vec3(nx * l.size * aspect(), ny * l.size, l.near);
+        r.direction = rot * kForward;
+    } else {
+        const float h = std::tan(glm::radians(l.fov) * 0.5f);
+        const Vec3 dir(nx * h * aspect(), ny * h, 1.0f);
+        r.origin = t->position() + rot * (dir * l.near);
+        r.direction = glm::normalize(rot * dir);
+    }
+    return r;
+}
+
+void Camera::fields(FieldVisitor& f) {
+    f("fieldOfView", fieldOfView);
+    f("nearClipPlane", nearClipPlane);
+    f("farClipPlane", farClipPlane);
+    f("orthographic", orthographic);
+    f("orthographicSize", orthographicSize);
+    f("cullingMask", cullingMask);
+}
+
+void Camera::Awake() {
+    const Lens l = lensOf(*this);
+    const std::string who = cat("Camera on '", gameObject()->path(), "': ");
+    if (!orthographic && (fieldOfView <= 0 || fieldOfView >= 180))
+        Log::warning(cat(who, "fieldOfView ", fieldOfView, " must lie between 0 and 180 degrees; using ", l.fov));
+    if (!orthographic && nearClipPlane <= 0)
+        Log::warning(cat(who, "nearClipPlane ", nearClipPlane, " must be above 0; using ", l.near));
+    if (farClipPlane <= l.near)
+        Log::warning(cat(who, "farClipPlane ", farClipPlane, " must lie beyond the near plane; using ", l.far));
+    if (orthographic && orthographicSize <= 0)
+        Log::warning(cat(who, "orthographicSize ", orthographicSize, " must be above 0; using ", l.size));
+}
+
+void Camera::OnEnable() {
+    if (RenderSystem* s = RenderSystem::find()) s->add(*this);
+}
+
+void Camera::OnDisable() {
+    if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
+}
+
+void Camera::Start() {
+    // See Renderer::Start for why the system is installed here.
+    RenderSystem& s = RenderSystem::install();
+    if (isActiveAndEnabled()) s.add(*this);
+}
+
+}  // namespace cb

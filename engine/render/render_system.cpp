@@ -1,0 +1,99 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+
+namespace cb {
+
+RenderSystem::RenderSystem() {
+    views_.reserve(8);
+    if (!Engine::exists()) return;
+    // Components enabled before the system existed did not find it; list them now.
+    Engine::current().forEachObject([&](GameObject& go) {
+        if (!go.activeInHierarchy()) return;
+        for (const auto& c : go.components()) {
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) add(*cam);
+            if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->isActiveAndEnabled()) add(*r);
+        }
+    });
+}
+
+RenderSystem::~RenderSystem() {
+    // The engine tears scenes down first, so these are normally empty.
+    for (Camera* c : cameras_) c->listed_.value = false;
+    for (Renderer* r : renderers_) r->listed_.value = 0;
+}
+
+RenderSystem* RenderSystem::find() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
+
+RenderSystem& RenderSystem::install() {
+    Engine& e = Engine::current();
+    if (RenderSystem* s = e.system<RenderSystem>()) return *s;
+    return e.addSystem<RenderSystem>();
+}
+
+void RenderSystem::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::error(cat("screen size ", width, "x", height, " ignored: both sides must be positive; keeping ",
+                       screenWidth_, "x", screenHeight_));
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+void RenderSystem::add(Camera& c) {
+    if (c.listed_.value) return;
+    c.listed_.value = true;
+    cameras_.push_back(&c);
+}
+
+void RenderSystem::remove(Camera& c) {
+    if (!c.listed_.value) return;
+    c.listed_.value = false;
+    // Kept in order: "the first main camera" depends on it.
+    cameras_.erase(std::find(cameras_.begin(), cameras_.end(), &c));
+}
+
+void RenderSystem::add(Renderer& r) {
+    if (r.listed_.value) return;
+    renderers_.push_back(&r);
+    r.listed_.value = static_cast<std::uint32_t>(renderers_.size());
+}
+
+void RenderSystem::remove(Renderer& r) {
+    if (!r.listed_.value) return;
+    // Order does not matter here; the pool switches renderers on and off all the time.
+    const std::uint32_t i = r.listed_.value - 1;
+    Renderer* last = renderers_.back();
+    renderers_[i] = last;
+    last->listed_.value = i + 1;
+    renderers_.pop_back();
+    r.listed_.value = 0;
+    r.visible_.value = false;
+}
+
+void RenderSystem::updateVisibility() {
+    views_.clear();
+    for (const Camera* c : cameras_) views_.push_back(View{c->frustum(), static_cast<std::uint32_t>(c->cullingMask)});
+    for (Renderer* r : renderers_) {
+        bool seen = false;
+        Bounds b;
+        if (!views_.empty() && r->worldBounds(b)) {
+            const int layer = r->gameObject()->layer;
+            const bool validLayer = layer >= 0 && layer < 32;
+            for (const View& v : views_)
+                if (validLayer && ((v.mask >> layer) & 1u) && v.frustum.intersects(b)) {
+                    seen = true;
+                    break;
+                }
+        }
+        r->visible_.value = seen;
+    }
+}
+
+}  // namespace cb

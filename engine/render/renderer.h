@@ -1,0 +1,48 @@
+#pragma once
+// What every drawn thing shares: its materials, the enabled flag and whether
+// any enabled camera saw it in the last visibility pass.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/bounds.h"
+#include "engine/render/material.h"
+#include "engine/render/not_copied.h"
+
+namespace cb {
+
+class Renderer : public Behaviour {
+public:
+    std::vector<std::shared_ptr<Material>> materials;
+
+    // Seen by at least one enabled camera in this frame's pass (after
+    // LateUpdate); false at once when the renderer or its object is switched off.
+    bool isVisible() const { return visible_.value; }
+
+    // The world-space box of what is drawn; false when nothing is drawn.
+    virtual bool worldBounds(Bounds& out) const = 0;
+    // worldBounds, or an empty box at the object's position.
+    Bounds bounds() const;
+
+    // The first material, shared with every other renderer that names it.
+    std::shared_ptr<Material> sharedMaterial() const;
+    void setSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own copy of its first material, made on first use, so
+    // changing it leaves the shared one and other renderers alone.
+    Material& material();
+
+    void fields(FieldVisitor& f) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    ~Renderer() override;
+
+private:
+    friend class RenderSystem;
+    NotCopied<bool> visible_;
+    NotCopied<std::uint32_t> listed_;  // 1 + index in the render system's list; 0 when not listed
+    NotCopied<std::weak_ptr<Material>> own_;  // the copy material() made for this renderer
+};
+
+}  // namespace cb
