@@ -1,44 +1,20 @@
 #pragma once
-// The UI model: elements hold state that drawing and input read. Nothing here draws.
-#include <string>
-
-#include "engine/core/component.h"
-#include "engine/core/event.h"
-#include "engine/core/math.h"
-
-namespace cb {
-
-// Anything a pointer can press: the topmost interactable graphic under it.
-class Graphic : public Behaviour {
-public:
-    Color color = Color::white();
-    bool raycastTarget = true;
-    void fields(FieldVisitor& f) override;
-};
-
-// A filled image: fillAmount runs from 0 (empty) to 1 (full).
-class Image : public Graphic {
-public:
-    float fillAmount = 1.0f;
-    bool preserveAspect = false;
-    void setFillAmount(float v);
-    void fields(FieldVisitor& f) override;
-};
-
-class Text : public Graphic {
-public:
-    std::string text;
-    int fontSize = 24;
-    void fields(FieldVisitor& f) override;
-};
-
-class Button : public Behaviour {
-public:
-    bool interactable = true;
-    Event onClick;
-    // A press: raises onClick when the button can be pressed. False if it could not.
-    bool press();
-    void fields(FieldVisitor& f) override;
-};
-
-}  // namespace cb
+// The UI model: elements hold the state that drawing and input read. Nothing
+// here draws. One header per element; this one gathers them.
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/texture.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_root.h"

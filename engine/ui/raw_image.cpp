@@ -1,0 +1,11 @@
+#include "engine/ui/raw_image.h"
+
+namespace cb {
+
+void RawImage::fields(FieldVisitor& f) {
+    Graphic::fields(f);
+    f("texture", texture);
+    f("uvRect", uvRect);
+}
+
+}  // namespace cb

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/engine/ui/ui_test.h"
+
+namespace cb::test {
+namespace {
+
+class ReflectionTest : public UiTest {};
+
+// Every field authored in the fixture comes back in the dump with the same
+// value: loading and dumping walk the same list.
+TEST_F(ReflectionTest, EveryElementLoadsFromDataAndDumpsBack) {
+    loadScene("ui_fields");
+    std::ifstream in(repoPath("tests/data/scenes/ui_fields.json"));
+    const Json doc = Json::parse(in);
+    auto check = [&](const std::string& path, const Json& authored) {
+        GameObject& go = object(path);
+        for (const Json& want : authored) {
+            const TypeInfo* type = findComponentType(want["type"].get<std::string>());
+            ASSERT_TRUE(type) << want["type"];
+            Component* c = go.getComponent(*type);
+            ASSERT_TRUE(c) << path << " " << want["type"];
+            const Json got = dumpComponent(*c);
+            EXPECT_TRUE(jsonNear(got, want)) << path << "\n got  " << got.dump() << "\n want " << want.dump();
+        }
+    };
+    const Json& canvas = doc["objects"][1];
+    check("Canvas", canvas["components"]);
+    for (const Json& child : canvas["children"]) check("Canvas/" + child["name"].get<std::string>(), child["components"]);
+}
+
+TEST_F(ReflectionTest, OutOfRangeChoicesAreReportedAndTheFieldKeepsItsValue) {
+    Json doc = Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": 7}],
+        "children": [{"name": "Bar", "components": [{"type": "Image", "fillMethod": -1, "fillAmount": 1.5}]}]}]})");
+    std::string err;
+    ASSERT_TRUE(engine().loadSceneFromJson(doc, "bad", LoadSceneMode::Single, err)) << err;
+    EXPECT_TRUE(Log::contains("component 'Canvas': field 'scaleMode': 7 is not one of 0 to 1", LogLevel::Error));
+    EXPECT_TRUE(Log::contains("field 'fillMethod': -1 is not one of 0 to 4", LogLevel::Error));
+    EXPECT_EQ(get<Canvas>("Canvas").scaleMode, Canvas::ScaleMode::ScaleWithScreenSize);
+    Image& bar = get<Image>("Canvas/Bar");
+    EXPECT_EQ(bar.fillMethod, Image::FillMethod::Horizontal);
+    EXPECT_FLOAT_EQ(bar.fillAmount, 1);  // clamped at load
+    EXPECT_EQ(dumpComponent(bar)["fillAmount"], 1.0);
+}
+
+TEST_F(ReflectionTest, FillAmountIsClampedOnEveryWrite) {
+    Image* img = engine().createObject("Bar")->addComponent<Image>();
+    struct Case {
+        float start, add, want;
+    };
+    const Case cases[] = {{0.9f, 0.3f, 1}, {0.1f, -0.3f, 0}, {0.5f, 0.25f, 0.75f}, {0.5f, NAN, 0}};
+    for (const Case& c : cases) {
+        img->fillAmount = c.start;
+        img->fillAmount += c.add;
+        EXPECT_FLOAT_EQ(img->fillAmount, c.want) << c.start << " + " << c.add;
+    }
+    img->setFillAmount(-2);
+    EXPECT_FLOAT_EQ(img->fillAmount, 0);
+}
+
+}  // namespace
+}  // namespace cb::test

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "tests/engine/ui/ui_test.h"
+
+namespace cb::test {
+namespace {
+
+std::vector<std::uint8_t> fileBytes(const std::string& rel) {
+    std::ifstream in(repoPath(rel), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class TextureTest : public UiTest {};
+
+TEST_F(TextureTest, DecodesAPngIntoRgbaRowsTopFirst) {
+    std::string err;
+    auto t = Texture::load("sprites/tiny.png", err);
+    ASSERT_TRUE(t) << err;
+    EXPECT_EQ(t->width, 2);
+    EXPECT_EQ(t->height, 2);
+    const std::vector<std::uint8_t> want = {255, 0, 0, 255, 0, 255, 0, 255,  // red, green
+                                            0, 0, 255, 255, 255, 255, 255, 0};  // blue, clear white
+    EXPECT_EQ(t->pixels, want);
+}
+
+TEST_F(TextureTest, BrokenOrOversizedFilesAreRefusedWithTheReason) {
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"sprites/truncated.png", "the image data is damaged or cut short"},
+        {"sprites/huge.png", "the image is 100000 x 100000 pixels; the limit is 4096 x 4096"},
+        {"sprites/not_an_image.png", "not a PNG or JPEG image"},
+        {"sprites/missing.png", "the file does not exist"},
+        {"../data/sprites/white.png", "not a plain relative path"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_FALSE(Texture::load(c.path, err)) << c.path;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.path << ": " << err;
+    }
+}
+
+TEST_F(TextureTest, DownloadedBytesDecodeWithinTheGivenLimits) {
+    const auto bytes = fileBytes("tests/data/sprites/tiny.png");
+    ASSERT_FALSE(bytes.empty());
+    std::string err;
+    EXPECT_TRUE(Texture::decode(bytes.data(), bytes.size(), err));
+    EXPECT_FALSE(Texture::decode(bytes.data(), bytes.size(), err, TextureLimits{1, 4096, 1u << 20}));
+    EXPECT_NE(err.find("the image is 2 x 2 pixels; the limit is 1 x 4096"), std::string::npos) << err;
+    EXPECT_FALSE(Texture::decode(bytes.data(), bytes.size(), err, TextureLimits{4096, 4096, 10}));
+    EXPECT_NE(err.find("bytes; the limit is 10"), std::string::npos) << err;
+    EXPECT_FALSE(Texture::decode(nullptr, 0, err));
+    EXPECT_NE(err.find("no bytes"), std::string::npos) << err;
+    // Every cut of a good file fails cleanly or decodes, never reads past the end.
+    for (std::size_t n = 1; n < bytes.size(); ++n) Texture::decode(bytes.data(), n, err);
+}
+
+TEST_F(TextureTest, SpriteFieldsLoadWholeImagesOrRectanglesSharingOneTexture) {
+    Json doc = Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Whole", "components": [{"type": "Image", "sprite": "sprites/tiny.png"}]},
+        {"name": "Again", "components": [{"type": "Image", "sprite": "sprites/tiny.png"}]},
+        {"name": "Part", "components": [{"type": "Image", "sprite": "sprites/tiny_right.json"}]},
+        {"name": "Raw", "components": [{"type": "RawImage", "texture": "sprites/tiny.png"}]}]}]})");
+    std::string loadError;
+    ASSERT_TRUE(engine().loadSceneFromJson(doc, "sprites", LoadSceneMode::Single, loadError)) << loadError;
+    const Sprite* whole = get<Image>("Canvas/Whole").sprite.get();
+    const Sprite* part = get<Image>("Canvas/Part").sprite.get();
+    ASSERT_TRUE(whole && part);
+    EXPECT_EQ(whole, get<Image>("Canvas/Again").sprite.get());
+    EXPECT_EQ(whole->rect, (PixelRect{0, 0, 2, 2}));
+    EXPECT_EQ(part->rect, (PixelRect{1, 0, 1, 2}));
+    EXPECT_EQ(part->pivot, (Vec2{0, 1}));
+    EXPECT_FLOAT_EQ(part->pixelsPerUnit, 32);
+    EXPECT_EQ(part->texture, whole->texture);
+    EXPECT_EQ(get<RawImage>("Canvas/Raw").texture, whole->texture);
+    EXPECT_EQ(dumpComponent(get<Image>("Canvas/Part"))["sprite"], "sprites/tiny_right.json");
+}
+
+TEST_F(TextureTest, ABadSpriteStopsTheSceneNamingObjectFieldAndReason) {
+    struct Case {
+        const char* sprite;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"sprites/not_an_image.png", "not a PNG or JPEG image"},
+        {"sprites/tiny_bad_rect.json", "the rectangle 1, 1, 4 x 4 does not lie within the 2 x 2 texture"},
+        {"sprites/tiny_bad_key.json", "unknown key 'rectangle'"},
+        {"sprites/missing.json", "the file does not exist"},
+    };
+    for (const Case& c : cases) {
+        Json doc = {{"objects", Json::array({{{"name", "Canvas"},
+                                              {"children", Json::array({{{"name", "Icon"},
+                                                                         {"components", Json::array({{{"type", "Image"},
+                                                                                                      {"sprite", c.sprite}}})}}})}}})}};
+        std::string err;
+        EXPECT_FALSE(engine().loadSceneFromJson(doc, "bad", LoadSceneMode::Single, err));
+        EXPECT_NE(err.find("object 'Canvas/Icon': component 'Image': field 'sprite'"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
+}
+
+TEST_F(TextureTest, TheGameDefaultSpritesLoad) {
+    EngineConfig cfg = defaultConfig();
+    cfg.dataDir = repoPath("data");
+    restart(cfg);
+    registerUiComponents();
+    for (const char* path : {"sprites/white.png", "sprites/fill_bar.png", "sprites/fill_bar.json"}) {
+        std::string err;
+        EXPECT_TRUE(Sprite::load(path, err)) << path << ": " << err;
+    }
+    std::string err;
+    auto bar = Sprite::load("sprites/fill_bar.json", err);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->border, (Vec4{8, 0, 8, 0}));
+}
+
+}  // namespace
+}  // namespace cb::test
