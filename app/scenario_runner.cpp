@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
 #include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_input.h"
 
 namespace cb {
 namespace {
@@ -152,16 +153,7 @@ std::string ScenarioRunner::runStep(const Json& s, std::string& what) {
         frames(1);
         return "";
     }
-    if (key == "click") {
-        GameObject* go = engine_.findByPath(v.get<std::string>());
-        if (!go) return "no such object";
-        if (!go->activeInHierarchy()) return "the object is not active";
-        auto* b = go->getComponent<Button>();
-        if (!b) return "the object has no Button";
-        if (!b->interactable) return "the button is not interactable";
-        if (!b->press()) return "the button did not take the press";
-        return "";
-    }
+    if (key == "click") return UiInput::click(v.get<std::string>());
     if (key == "dump") {
         GameObject* go = engine_.findByPath(v.get<std::string>());
         if (!go) return "no such object";
@@ -195,9 +187,18 @@ std::string ScenarioRunner::runExpect(const Json& e, std::string& what) {
         for (const auto& owned : go->components())
             if (owned->type().name == comp) c = owned.get();
         if (!c) return cat("the object has no ", comp);
+        // "a.b" reaches into records and the run-time state ("state.currentState").
         const Json dump = dumpComponent(*c);
-        if (!dump.contains(field)) return cat(comp, " has no field '", field, "'");
-        return jsonNear(dump[field], e["equals"]) ? "" : cat("it is ", short_(dump[field]));
+        const Json* value = &dump;
+        for (std::size_t start = 0; start <= field.size();) {
+            const std::size_t dot = field.find('.', start);
+            const std::string part = field.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+            if (!value->is_object() || !value->contains(part)) return cat(comp, " has no field '", field, "'");
+            value = &(*value)[part];
+            if (dot == std::string::npos) break;
+            start = dot + 1;
+        }
+        return jsonNear(*value, e["equals"]) ? "" : cat("it is ", short_(*value));
     }
     if (e.contains("store")) {
         const std::string k = e["store"].get<std::string>();

@@ -10,6 +10,9 @@ namespace cb {
 
 enum class Platform { Linux, Android, IPhone };
 
+// The device's own report of its connection; nothing is probed. Tests set it.
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
 struct AppSettings {
     std::string identifier;
     std::string version;
@@ -22,6 +25,7 @@ struct AppSettings {
     std::vector<std::string> qualityNames;
     bool shadows = true;
     Platform platform = Platform::Linux;
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     bool quitRequested = false;
     std::vector<std::string> openedUrls;  // every address asked to open, in order
     nlohmann::json* config = nullptr;     // the whole app.json, for other settings
@@ -32,6 +36,9 @@ public:
     static const std::string& identifier();
     static const std::string& version();
     static Platform platform();
+    static NetworkReachability internetReachability();
+    // Carrier data or a local network: anything but "not reachable".
+    static bool isInternetReachable();
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
     static int sleepTimeout();

@@ -33,6 +33,9 @@ public:
     // Called when data has set the fields: a non-empty answer refuses the
     // data with that message (e.g. "field 'fieldOfView': must be between 0 and 180").
     virtual std::string checkFields() const { return {}; }
+    // Run-time state worth seeing in dumps and scenario checks (an animator's
+    // current state, a walker's progress); not data, never loaded.
+    virtual void state(FieldVisitor&) {}
 
     template <class T> T* getComponent() const;
     bool isPendingDestroy() const { return pendingDestroy_; }

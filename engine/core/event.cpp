@@ -31,8 +31,10 @@ void Event::removeListener(int token) {
 }
 
 void Event::invoke(const Arg& value) {
-    // Copies: a handler may rebind this event or destroy its owner.
+    // Copies, both taken first: a handler may rebind this event or free it
+    // together with its owner.
     const auto calls = persistent;
+    const auto listeners = listeners_;
     for (const PersistentCall& c : calls) {
         Object* target = c.target.object();
         if (!target) continue;  // bound to something that no longer exists
@@ -46,7 +48,6 @@ void Event::invoke(const Arg& value) {
         }
         m->call(*target, arg);
     }
-    const auto listeners = listeners_;
     for (const auto& [token, fn] : listeners) fn(value);
 }
 

@@ -63,6 +63,10 @@ void dontDestroyOnLoad(GameObject* go) {
 const std::string& Application::identifier() { return Engine::current().app().identifier; }
 const std::string& Application::version() { return Engine::current().app().version; }
 Platform Application::platform() { return Engine::current().app().platform; }
+NetworkReachability Application::internetReachability() { return Engine::current().app().reachability; }
+bool Application::isInternetReachable() {
+    return internetReachability() != NetworkReachability::NotReachable;
+}
 int Application::targetFrameRate() { return Engine::current().app().targetFrameRate; }
 void Application::setTargetFrameRate(int fps) { Engine::current().app().targetFrameRate = fps; }
 int Application::sleepTimeout() { return Engine::current().app().sleepTimeout; }

@@ -449,6 +449,11 @@ public:
         Json arr = Json::array();
         for (const PersistentCall& c : e.persistent) {
             Json call{{"target", refJson(c.target.object())}, {"method", c.method}};
+            std::visit(
+                [&](const auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) call["arg"] = v;
+                },
+                c.arg);
             arr.push_back(std::move(call));
         }
         out_[name] = std::move(arr);
@@ -466,6 +471,10 @@ Json dumpComponent(Component& c) {
     if (c.type().isBehaviour) j["enabled"] = static_cast<Behaviour&>(c).enabled();
     JsonFieldWriter w(j);
     c.fields(w);
+    Json st = Json::object();
+    JsonFieldWriter sw(st);
+    c.state(sw);
+    if (!st.empty()) j["state"] = std::move(st);
     return j;
 }
 

@@ -1,0 +1,121 @@
+#pragma once
+// The data of an animation controller: named states (length, looping, timed
+// events), typed parameters and transitions. Records, so an Animator lists its
+// controller as one field of the scene or template:
+//
+//   "controller": {
+//     "defaultState": "Idle",
+//     "states": [{"name": "Idle", "length": 1, "loop": true},
+//                {"name": "Open", "length": 0.5,
+//                 "events": [{"time": 0.5, "function": "DoorOpened"}]}],
+//     "parameters": [{"name": "open", "type": "Trigger"}, {"name": "Speed", "type": "Float"}],
+//     "transitions": [{"from": "Idle", "to": "Open", "trigger": "open"},
+//                     {"from": "Open", "to": "Idle", "atEnd": true}]
+//   }
+#include <string>
+#include <vector>
+
+#include "engine/core/reflection.h"
+
+namespace cb {
+
+// A call made when a state's time passes `time`: the operation `function` of
+// every behaviour on the animator's object that offers it. The argument is
+// taken from the parameter matching the operation's argument kind.
+struct AnimationEvent {
+    float time = 0;
+    std::string function;
+    int intParameter = 0;
+    float floatParameter = 0;
+    std::string stringParameter;
+
+    void fields(FieldVisitor& f) {
+        f("time", time);
+        f("function", function);
+        f("intParameter", intParameter);
+        f("floatParameter", floatParameter);
+        f("stringParameter", stringParameter);
+    }
+};
+
+struct AnimatorState {
+    std::string name;
+    float length = 1;  // seconds at speed 1
+    bool loop = false;
+    float speed = 1;
+    std::vector<AnimationEvent> events;
+
+    void fields(FieldVisitor& f) {
+        f("name", name);
+        f("length", length);
+        f("loop", loop);
+        f("speed", speed);
+        f("events", events);
+    }
+};
+
+// type: "Float", "Int", "Bool" or "Trigger".
+struct AnimatorParameter {
+    std::string name;
+    std::string type = "Float";
+    float defaultFloat = 0;
+    int defaultInt = 0;
+    bool defaultBool = false;
+
+    void fields(FieldVisitor& f) {
+        f("name", name);
+        f("type", type);
+        f("defaultFloat", defaultFloat);
+        f("defaultInt", defaultInt);
+        f("defaultBool", defaultBool);
+    }
+};
+
+// mode: "If" / "IfNot" (a bool), "Greater" / "Less" (a float or int against
+// the threshold), "Equals" / "NotEqual" (an int).
+struct AnimatorCondition {
+    std::string parameter;
+    std::string mode = "If";
+    float threshold = 0;
+
+    void fields(FieldVisitor& f) {
+        f("parameter", parameter);
+        f("mode", mode);
+        f("threshold", threshold);
+    }
+};
+
+// Taken when every given condition holds: the trigger is set (and is then
+// used up), the state has reached its end, the parameter conditions. An empty
+// `from` means from any state. A transition needs at least one condition.
+struct AnimatorTransition {
+    std::string from;
+    std::string to;
+    std::string trigger;
+    bool atEnd = false;
+    std::vector<AnimatorCondition> conditions;
+
+    void fields(FieldVisitor& f) {
+        f("from", from);
+        f("to", to);
+        f("trigger", trigger);
+        f("atEnd", atEnd);
+        f("conditions", conditions);
+    }
+};
+
+struct AnimatorController {
+    std::string defaultState;  // empty: the first state
+    std::vector<AnimatorState> states;
+    std::vector<AnimatorParameter> parameters;
+    std::vector<AnimatorTransition> transitions;
+
+    void fields(FieldVisitor& f) {
+        f("defaultState", defaultState);
+        f("states", states);
+        f("parameters", parameters);
+        f("transitions", transitions);
+    }
+};
+
+}  // namespace cb
