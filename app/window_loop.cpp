@@ -4,6 +4,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_input.h"
 
 namespace cb {
 namespace {
@@ -48,6 +51,12 @@ int runWindow(Engine& engine) {
     }
     SDL_GLContext gl = SDL_GL_CreateContext(window);
     if (gl) SDL_GL_SetSwapInterval(1);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    Screen::setSize(w, h);
+    // The engine's screen points have y up from the bottom edge; SDL's grow down.
+    auto toScreen = [&](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(Screen::height() - y)}; };
+    bool typing = false;
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -67,12 +76,14 @@ int runWindow(Engine& engine) {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.button == SDL_BUTTON_LEFT)
-                        engine.input().queuePointer({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)},
-                                                    ev.type == SDL_MOUSEBUTTONDOWN);
+                        engine.input().queuePointer(toScreen(ev.button.x, ev.button.y), ev.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_MOUSEMOTION:
-                    engine.input().queuePointer({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)},
-                                                (ev.motion.state & SDL_BUTTON_LMASK) != 0);
+                    engine.input().queuePointer(toScreen(ev.motion.x, ev.motion.y), (ev.motion.state & SDL_BUTTON_LMASK) != 0);
+                    break;
+                case SDL_TEXTINPUT: UiInput::of(engine).typeText(ev.text.text); break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::setSize(ev.window.data1, ev.window.data2);
                     break;
                 default: break;
             }
@@ -83,6 +94,13 @@ int runWindow(Engine& engine) {
         last = now;
         if (dt > 0.25f) dt = 0.25f;
         engine.tick(dt);
+        // The on-screen keyboard (and desktop text events) follow the focused field.
+        const bool wantText = UiInput::of(engine).focusedField() != nullptr;
+        if (wantText != typing) {
+            typing = wantText;
+            if (typing) SDL_StartTextInput();
+            else SDL_StopTextInput();
+        }
         SDL_GL_SwapWindow(window);
         const int fps = engine.app().targetFrameRate;
         if (!gl && fps > 0) SDL_Delay(static_cast<Uint32>(1000 / fps));

@@ -26,6 +26,7 @@ struct AppSettings {
     bool shadows = true;
     Platform platform = Platform::Linux;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    int screenWidth = 1280, screenHeight = 720;
     bool quitRequested = false;
     std::vector<std::string> openedUrls;  // every address asked to open, in order
     nlohmann::json* config = nullptr;     // the whole app.json, for other settings

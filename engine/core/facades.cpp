@@ -6,6 +6,7 @@
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/screen.h"
 
 namespace cb {
 
@@ -94,6 +95,21 @@ std::string Application::setting(const std::string& pointer) {
     if (!a.config->contains(p)) return {};
     const Json& v = (*a.config)[p];
     return v.is_string() ? v.get<std::string>() : v.dump();
+}
+
+// ---- Screen ----
+int Screen::width() { return Engine::exists() ? Engine::current().app().screenWidth : kDefaultWidth; }
+int Screen::height() { return Engine::exists() ? Engine::current().app().screenHeight : kDefaultHeight; }
+Vec2 Screen::size() { return Vec2{static_cast<float>(width()), static_cast<float>(height())}; }
+bool Screen::setSize(int w, int h) {
+    AppSettings& a = Engine::current().app();
+    if (w < 1 || h < 1) {
+        Log::error(cat("screen size ", w, " x ", h, " refused; keeping ", a.screenWidth, " x ", a.screenHeight));
+        return false;
+    }
+    a.screenWidth = w;
+    a.screenHeight = h;
+    return true;
 }
 
 // ---- PlayerPrefs ----

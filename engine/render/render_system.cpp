@@ -36,16 +36,6 @@ RenderSystem& RenderSystem::install() {
     return e.addSystem<RenderSystem>();
 }
 
-void RenderSystem::setScreenSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        Log::error(cat("screen size ", width, "x", height, " ignored: both sides must be positive; keeping ",
-                       screenWidth_, "x", screenHeight_));
-        return;
-    }
-    screenWidth_ = width;
-    screenHeight_ = height;
-}
-
 void RenderSystem::add(Camera& c) {
     if (c.listed_.value) return;
     c.listed_.value = true;

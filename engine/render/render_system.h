@@ -16,8 +16,6 @@ class Renderer;
 
 class RenderSystem final : public EngineSystem {
 public:
-    static constexpr int kDefaultScreenWidth = 1280;
-    static constexpr int kDefaultScreenHeight = 720;
 
     // Picks up every camera and renderer already enabled in the loaded scenes.
     RenderSystem();
@@ -37,9 +35,6 @@ public:
     const std::vector<Camera*>& cameras() const { return cameras_; }
     std::size_t rendererCount() const { return renderers_.size(); }
 
-    int screenWidth() const { return screenWidth_; }
-    int screenHeight() const { return screenHeight_; }
-    void setScreenSize(int width, int height);
 
     // Called by the components as they are enabled and disabled.
     void add(Camera& c);
@@ -55,8 +50,6 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<View> views_;  // reused each pass
-    int screenWidth_ = kDefaultScreenWidth;
-    int screenHeight_ = kDefaultScreenHeight;
 };
 
 }  // namespace cb

@@ -1,7 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include "engine/core/game_object.h"
-#include "engine/ui/screen.h"
+#include "engine/core/screen.h"
 
 namespace cb {
 

@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/screen.h"
+#include "engine/core/screen.h"
 #include "engine/ui/ui_input.h"
 
 namespace cb {
@@ -37,16 +37,6 @@ UiRoot& UiRoot::of(Engine& engine) {
     return root;
 }
 
-bool UiRoot::setScreenSize(int width, int height) {
-    if (width < 1 || height < 1) {
-        Log::error(cat("screen size ", width, " x ", height, " refused; the UI stays at ", screen_.x, " x ",
-                       screen_.y));
-        return false;
-    }
-    screen_ = Vec2{static_cast<float>(width), static_cast<float>(height)};
-    return true;
-}
-
 void UiRoot::addCanvas(Canvas& c) {
     for (const Ref<Canvas>& r : enabled_)
         if (r.get() == &c) return;
@@ -72,7 +62,7 @@ Graphic* UiRoot::raycast(Vec2 p) {
     const std::vector<Canvas*>& list = canvases();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         Canvas& c = **it;
-        if (Graphic* g = hitTree(*c.gameObject(), canvasPlacement(c, screen_), p)) return g;
+        if (Graphic* g = hitTree(*c.gameObject(), canvasPlacement(c, Screen::size()), p)) return g;
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/system.h"
+#include "engine/core/screen.h"
 #include "engine/ui/ui_layout.h"
 
 namespace cb {
@@ -18,8 +19,7 @@ class UiRoot final : public EngineSystem {
 public:
     static UiRoot& of(Engine& engine);
 
-    Vec2 screenSize() const { return screen_; }
-    bool setScreenSize(int width, int height);
+    Vec2 screenSize() const { return Screen::size(); }
 
     void addCanvas(Canvas& c);
     void removeCanvas(Canvas& c);
@@ -33,7 +33,6 @@ public:
     Graphic* raycast(Vec2 screenPoint);
 
 private:
-    Vec2 screen_{1280, 720};
     std::vector<Ref<Canvas>> enabled_;  // in the order they were enabled
     std::vector<Canvas*> ordered_;      // reused, so sorting never allocates once warm
 };

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/render/render_system.h"
-#include "engine/render/screen.h"
+#include "engine/core/screen.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace cb::test {
@@ -68,7 +68,7 @@ TEST_F(CameraTest, AspectFollowsTheScreenSize) {
     EXPECT_FALSE(cam->isInFrustum(offToTheSide));
 
     Screen::setSize(0, 500);  // refused: the view must not collapse
-    EXPECT_TRUE(Log::contains("screen size 0x500 ignored", LogLevel::Error));
+    EXPECT_TRUE(Log::contains("screen size 0 x 500 refused", LogLevel::Error));
     EXPECT_EQ(Screen::width(), 720);
     EXPECT_EQ(Screen::height(), 720);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The size of the screen the UI is laid out for, in pixels. 1280 × 720 (the
-// reference resolution) until the window says otherwise.
+// The size of the screen (the window) in pixels: what the UI lays out for and
+// cameras project onto. 1280 × 720, the reference resolution, until the window
+// says otherwise.
 #include "engine/core/math.h"
 
 namespace cb {
