@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "bench/core_bench.h"
+#include "bench/nav/nav_bench.h"
 
 int main(int argc, char** argv) {
     int frames = 600;
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000));
     CLI11_PARSE(cli, argc, argv);
     cb::bench::runCoreBench(frames);
+    cb::bench::runNavBench(frames);
     return 0;
 }
