@@ -4,6 +4,7 @@
 
 #include "bench/core_bench.h"
 #include "bench/nav/nav_bench.h"
+#include "bench/physics/physics_bench.h"
 
 int main(int argc, char** argv) {
     int frames = 600;
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     cb::bench::runCoreBench(frames);
     cb::bench::runNavBench(frames);
+    cb::bench::runPhysicsBench(frames);
     return 0;
 }

@@ -29,4 +29,11 @@ void Bounds::fields(FieldVisitor& f) {
     f("size", size);
 }
 
+bool Bounds::intersects(const Bounds& o) const {
+    const Vec3 a0 = min(), a1 = max(), b0 = o.min(), b1 = o.max();
+    return a0.x <= b1.x && a1.x >= b0.x && a0.y <= b1.y && a1.y >= b0.y && a0.z <= b1.z && a1.z >= b0.z;
+}
+
+void Bounds::encapsulate(const Vec3& p) { *this = fromMinMax(glm::min(min(), p), glm::max(max(), p)); }
+
 }  // namespace cb

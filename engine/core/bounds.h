@@ -15,6 +15,9 @@ struct Bounds {
     Vec3 max() const { return center + extents(); }
     static Bounds fromMinMax(const Vec3& min, const Vec3& max);
     bool contains(const Vec3& p) const;
+    bool intersects(const Bounds& o) const;
+    // Grows the box to hold `p`.
+    void encapsulate(const Vec3& p);
     // The smallest box holding this box after `m` (rotation, scale, translation).
     Bounds transformed(const Mat4& m) const;
     void fields(FieldVisitor& f);
