@@ -1,6 +1,7 @@
 #include "packages/register_package_components.h"
 
 #include "packages/analytics/register_analytics.h"
+#include "packages/minimap/register_minimap.h"
 #include "packages/vehicle/register_vehicle.h"
 #include "packages/walker/register_walker.h"
 
@@ -10,6 +11,7 @@ void registerPackageComponents() {
     registerWalkerComponents();
     registerVehicleComponents();
     registerAnalyticsComponents();
+    registerMinimapComponents();
 }
 
 }  // namespace cb

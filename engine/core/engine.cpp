@@ -226,30 +226,51 @@ void Engine::removeFromFrameLists(Behaviour& b) {
 
 // ---- activation ----
 
-void Engine::refreshActive(GameObject& go) {
-    Transform* parent = go.transform_->parent_;
+bool Engine::shouldBeActive(const GameObject& go) const {
+    const Transform* parent = go.transform_->parent_;
     const bool parentActive = parent ? parent->gameObject()->activeInHierarchy_ : (go.scene_ && go.scene_->live_);
-    const bool now = go.activeSelf_ && parentActive && !go.dying_;
+    return go.activeSelf_ && parentActive && !go.dying_;
+}
+
+// Activation is two-phase, like loading: the whole subtree counts as active
+// before the first Awake runs, so an Awake may use any object of it.
+void Engine::markActiveTree(GameObject& go) {
+    go.activeInHierarchy_ = true;
+    for (Transform* c : go.transform_->children_)
+        if (shouldBeActive(*c->gameObject())) markActiveTree(*c->gameObject());
+}
+
+void Engine::wakeTree(GameObject& go) {
+    for (std::size_t i = 1; i < go.components_.size(); ++i) {  // Awake may add components
+        if (!go.activeInHierarchy_) return;                      // or deactivate the object
+        Behaviour* b = asBehaviour(go.components_[i].get());
+        if (!b) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->Awake();
+        }
+        if (go.activeInHierarchy_) syncEnabled(*b);
+    }
+    for (std::size_t i = 0; i < go.transform_->children_.size(); ++i) {
+        GameObject& child = *go.transform_->children_[i]->gameObject();
+        if (child.activeInHierarchy_) wakeTree(child);
+    }
+}
+
+void Engine::refreshActive(GameObject& go) {
+    const bool now = shouldBeActive(go);
     if (now == go.activeInHierarchy_) return;
-    go.activeInHierarchy_ = now;
     if (now) {
-        for (std::size_t i = 1; i < go.components_.size(); ++i) {  // Awake may add components
-            if (!go.activeInHierarchy_) break;                       // or deactivate the object
-            Behaviour* b = asBehaviour(go.components_[i].get());
-            if (!b) continue;
-            if (!b->awoken_) {
-                b->awoken_ = true;
-                b->Awake();
-            }
-            if (go.activeInHierarchy_) syncEnabled(*b);
-        }
-    } else {
-        for (std::size_t i = 1; i < go.components_.size(); ++i) {
-            Behaviour* b = asBehaviour(go.components_[i].get());
-            if (!b) continue;
-            syncEnabled(*b);
-            routines_.stopAll(*b);
-        }
+        markActiveTree(go);
+        wakeTree(go);
+        return;
+    }
+    go.activeInHierarchy_ = false;
+    for (std::size_t i = 1; i < go.components_.size(); ++i) {
+        Behaviour* b = asBehaviour(go.components_[i].get());
+        if (!b) continue;
+        syncEnabled(*b);
+        routines_.stopAll(*b);
     }
     for (std::size_t i = 0; i < go.transform_->children_.size(); ++i)
         refreshActive(*go.transform_->children_[i]->gameObject());
@@ -579,7 +600,9 @@ void Engine::activateScene(AsyncOperation& op) {
     Log::info(cat("scene '", s->name, "' is active"));
     const auto roots = s->roots_;
     for (GameObject* r : roots)
-        if (r) refreshActive(*r);
+        if (r && shouldBeActive(*r)) markActiveTree(*r);
+    for (GameObject* r : roots)
+        if (r && r->activeInHierarchy_) wakeTree(*r);
 }
 
 void Engine::unloadScene(Scene& s) {

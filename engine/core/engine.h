@@ -111,6 +111,9 @@ public:
 private:
     friend class SceneBuilder;
     void refreshActive(GameObject& go);
+    bool shouldBeActive(const GameObject& go) const;
+    void markActiveTree(GameObject& go);
+    void wakeTree(GameObject& go);
     void syncEnabled(Behaviour& b);
     void addToFrameLists(Behaviour& b);
     void removeFromFrameLists(Behaviour& b);

@@ -17,32 +17,35 @@ public:
     void fields(FieldVisitor& f) override;
     void Awake() override;
 
-    int GetCurrentMode();
-    void SetCurrentMode(int i);
-    int GetCurrentLevel();
-    void SetCurrentLevel(int i);
-    int GetLevelsUnlocked();
-    void SetLevelsUnlocked(int i);
-    int GetCurrentVehicle();
-    void SetCurrentVehicle(int i);
-    int GetVehicleUnlocked(int i);
-    void SetVehicleUnlocked(int i);
-    int GetProfileMade();
-    void SetProfileMade();
-    std::string GetPlayerName();
-    void SetPlayerName(const std::string& _pName);
-    int GetPlayerPicture();
-    void SetPlayerPicture(int i);
-    int GetCountryFlag();
-    void SetCountryFlag(int i);
-    int GetTutorial();
-    void SetTutorial();
-    int GetGenericInt(const std::string& key);
-    void SetGenericInt(const std::string& key, int value);
-    float GetGenericFloat(const std::string& key);
-    void SetGenericFloat(const std::string& key, float value);
-    std::string GetGenericString(const std::string& key);
-    void SetGenericString(const std::string& key, const std::string& value);
+    // The operations act on the store alone, so they are usable before the
+    // facade of a scene has woken.
+
+    static int GetCurrentMode();
+    static void SetCurrentMode(int i);
+    static int GetCurrentLevel();
+    static void SetCurrentLevel(int i);
+    static int GetLevelsUnlocked();
+    static void SetLevelsUnlocked(int i);
+    static int GetCurrentVehicle();
+    static void SetCurrentVehicle(int i);
+    static int GetVehicleUnlocked(int i);
+    static void SetVehicleUnlocked(int i);
+    static int GetProfileMade();
+    static void SetProfileMade();
+    static std::string GetPlayerName();
+    static void SetPlayerName(const std::string& _pName);
+    static int GetPlayerPicture();
+    static void SetPlayerPicture(int i);
+    static int GetCountryFlag();
+    static void SetCountryFlag(int i);
+    static int GetTutorial();
+    static void SetTutorial();
+    static int GetGenericInt(const std::string& key);
+    static void SetGenericInt(const std::string& key, int value);
+    static float GetGenericFloat(const std::string& key);
+    static void SetGenericFloat(const std::string& key, float value);
+    static std::string GetGenericString(const std::string& key);
+    static void SetGenericString(const std::string& key, const std::string& value);
 };
 
 }  // namespace cb

@@ -19,7 +19,6 @@ std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::s
         return out;
     }
     if (!carrier->truckStartPos) fault("LevelInfoCarrier.truckStartPos is not set");
-    if (carrier->Busspoints.empty()) fault("LevelInfoCarrier.Busspoints is empty");
     for (std::size_t i = 0; i < carrier->cameraAnimPositions.size(); ++i)
         if (!carrier->cameraAnimPositions[i].startPos || !carrier->cameraAnimPositions[i].endPos)
             fault(cat("cameraAnimPositions[", i, "] lacks startPos or endPos"));

@@ -132,3 +132,30 @@ TEST_F(LifecycleTest, SurvivorsOutliveASingleModeLoad) {
 }
 
 }  // namespace cb::test
+
+namespace cb::test {
+
+// An Awake that reaches a later object of the same activation finds it active
+// already (though not yet awake): activation marks the whole tree first.
+class ReachesSibling : public Behaviour {
+public:
+    bool siblingActive = false;
+    void Awake() override {
+        GameObject* other = Engine::current().findByPath("root/second");
+        siblingActive = other && other->activeInHierarchy();
+    }
+};
+
+TEST_F(LifecycleTest, AnActivatedTreeIsActiveBeforeItsFirstAwake) {
+    GameObject* root = engine().createObject("root");
+    root->setActive(false);
+    GameObject* first = engine().createObject("first", root->transform());
+    auto* probe = first->addComponent<ReachesSibling>();
+    engine().createObject("second", root->transform())->addComponent<Recorder>()->label = "second";
+    journal().clear();
+    root->setActive(true);
+    EXPECT_TRUE(probe->siblingActive);
+    EXPECT_EQ(journal().joined(), "second.Awake second.OnEnable");
+}
+
+}  // namespace cb::test

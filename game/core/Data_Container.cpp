@@ -1,0 +1,54 @@
+#include "game/core/Data_Container.h"
+
+#include "engine/core/log.h"
+#include "engine/core/player_prefs.h"
+#include "game/frontend/WatchVideoStore.h"
+#include "game/play/GameManager.h"
+
+namespace cb {
+
+void Data_Container::fields(FieldVisitor& f) {
+    Singleton::fields(f);
+    f("watchVideoStore", watchVideoStore);
+}
+
+void Data_Container::Start() { cb::dontDestroyOnLoad(gameObject()); }
+
+int Data_Container::Coins() const { return PlayerPrefs::getInt("Coins"); }
+
+void Data_Container::Coins(int value) {
+    PlayerPrefs::setInt("Coins", value);
+    onCoinsUpdate.emit();
+}
+
+int Data_Container::Cash() { return PlayerPrefs::getInt("Cash"); }
+void Data_Container::Cash(int value) { PlayerPrefs::setInt("Cash", value); }
+
+void Data_Container::CoinsAddition(int coins) {
+    if (Data_Container* w = Instance()) w->Coins(w->Coins() + coins);
+    Log::info(cat(coins, " Coins Added"));
+}
+
+void Data_Container::RewardedAdWatched() {
+    if (currentRewardedAdId == 2) {
+        if (GameManager* gm = GameManager::instance.get()) gm->RewardSkipLevel();
+    } else if (currentRewardedAdId == 1) {
+        if (GameManager* gm = GameManager::instance.get()) gm->Reward3xCoins();
+    } else if (currentRewardedAdId == 0) {
+        if (WatchVideoStore* store = watchVideoStore.get(); store && store->isActiveAndEnabled())
+            store->WatchVideoSuccess(0);
+    }
+}
+
+void Data_Container::DailyRewardCallBack(int day, int reward) {
+    Log::error(cat("Dialy reward call back day : ", day));
+    if (day < 0 || day > 6) return;
+    if (Data_Container* w = Instance()) w->Coins(w->Coins() + reward);
+}
+
+void Data_Container::TimeRewardCallBack(int index) { Log::error(cat("Claimed Time Reward With Index : ", index)); }
+
+void Data_Container::OnAchievementCallBack(int) {}
+void Data_Container::AchievementAddProgress(int, int) {}
+
+}  // namespace cb

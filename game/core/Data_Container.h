@@ -1,0 +1,36 @@
+#pragma once
+// The coin wallet: the balance lives in the save store; coin labels hear of
+// every change; a finished rewarded video pays by the reward id its asker set.
+#include "engine/core/signal.h"
+#include "game/core/Singleton.h"
+
+namespace cb {
+
+class WatchVideoStore;
+
+class Data_Container : public Singleton<Data_Container> {
+public:
+    // What the rewarded video being shown pays: 0 the video store, 1 the
+    // completion bonus, 2 the level skip; other ids pay nothing.
+    static inline int currentRewardedAdId = 0;
+
+    Ref<WatchVideoStore> watchVideoStore;
+    Signal onCoinsUpdate;
+
+    int Coins() const;
+    void Coins(int value);  // writes the store, then raises onCoinsUpdate
+    static int Cash();
+    static void Cash(int value);
+
+    static void CoinsAddition(int coins);
+    void RewardedAdWatched();
+    static void DailyRewardCallBack(int day, int reward);
+    static void TimeRewardCallBack(int index);
+    static void OnAchievementCallBack(int achievementId);
+    static void AchievementAddProgress(int id, int countProgress);
+
+    void fields(FieldVisitor& f) override;
+    void Start() override;
+};
+
+}  // namespace cb

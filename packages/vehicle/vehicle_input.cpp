@@ -1,0 +1,125 @@
+#include "packages/vehicle/vehicle_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "packages/vehicle/steering_wheel.h"
+#include "packages/vehicle/vehicle_button.h"
+
+namespace cb {
+
+namespace {
+
+bool held(const Ref<VehicleButton>& b) {
+    const VehicleButton* p = b.get();
+    return p && p->held();
+}
+
+}  // namespace
+
+void VehicleInput::fields(FieldVisitor& f) {
+    f("target", target);
+    f("throttlePedal", throttlePedal);
+    f("brakePedal", brakePedal);
+    f("handbrakeButton", handbrakeButton);
+    f("leftButton", leftButton);
+    f("rightButton", rightButton);
+    f("steeringWheel", steeringWheel);
+    f("buttonsSteering", buttonsSteering);
+    f("wheelSteering", wheelSteering);
+    f("tiltSensitivity", tiltSensitivity);
+    f("tiltDeadZone", tiltDeadZone);
+    f("reverseBelowSpeed", reverseBelowSpeed);
+}
+
+std::string VehicleInput::checkFields() const {
+    if (!(std::isfinite(tiltSensitivity) && tiltSensitivity > 0))
+        return cat("field 'tiltSensitivity': must be above 0, got ", tiltSensitivity);
+    if (!(std::isfinite(tiltDeadZone) && tiltDeadZone >= 0 && tiltDeadZone < 1))
+        return cat("field 'tiltDeadZone': must be at least 0 and below 1, got ", tiltDeadZone);
+    if (!(std::isfinite(reverseBelowSpeed) && reverseBelowSpeed >= 0))
+        return cat("field 'reverseBelowSpeed': must be at least 0, got ", reverseBelowSpeed);
+    return {};
+}
+
+void VehicleInput::state(FieldVisitor& f) {
+    bool s = scripted_;
+    f("scripted", s);
+}
+
+void VehicleInput::drive(const VehicleControls& c) {
+    script_ = c;
+    scripted_ = true;
+    // At once, so the next physics step already sees them.
+    if (VehicleController* v = target.get()) v->controls = c;
+}
+
+void VehicleInput::release() { scripted_ = false; }
+
+VehicleControls VehicleInput::playerControls(float speed) const {
+    const bool up = Input::getKey(Key::UpArrow) || Input::getKey(Key::W) || held(throttlePedal);
+    const bool down = Input::getKey(Key::DownArrow) || Input::getKey(Key::S) || held(brakePedal);
+    const bool keyLeft = Input::getKey(Key::LeftArrow) || Input::getKey(Key::A);
+    const bool keyRight = Input::getKey(Key::RightArrow) || Input::getKey(Key::D);
+
+    VehicleControls c;
+    if (up && down) {
+        c.brake = 1;
+    } else if (up) {
+        // Forward while rolling backwards brakes first.
+        if (speed < -reverseBelowSpeed) c.brake = 1;
+        else c.throttle = 1;
+    } else if (down) {
+        if (speed > reverseBelowSpeed) c.brake = 1;
+        else c.throttle = -1;
+    }
+    c.handbrake = Input::getKey(Key::Space) || held(handbrakeButton) ? 1.0f : 0.0f;
+
+    if (keyLeft != keyRight) {
+        c.steering = keyRight ? 1.0f : -1.0f;
+    } else if (!keyLeft) {
+        switch (VehicleController::steeringMode()) {
+            case SteeringMode::Buttons:
+                c.steering = (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
+                break;
+            case SteeringMode::Tilt: {
+                const float x = Input::acceleration().x;
+                const float beyond = std::abs(x) - tiltDeadZone;
+                c.steering = std::isfinite(x) && beyond > 0
+                                 ? std::clamp(std::copysign(beyond / (1 - tiltDeadZone), x) * tiltSensitivity, -1.0f, 1.0f)
+                                 : 0.0f;
+                break;
+            }
+            case SteeringMode::Wheel:
+                if (const SteeringWheel* w = steeringWheel.get()) c.steering = w->value();
+                break;
+        }
+    }
+    return c;
+}
+
+void VehicleInput::showSteering(SteeringMode m) {
+    shownMode_ = static_cast<int>(m);
+    if (GameObject* g = buttonsSteering.get()) g->setActive(m == SteeringMode::Buttons);
+    if (GameObject* g = wheelSteering.get()) g->setActive(m == SteeringMode::Wheel);
+}
+
+void VehicleInput::OnEnable() { showSteering(VehicleController::steeringMode()); }
+
+// The player's feet come off the pedals; scripts keep what they set.
+void VehicleInput::OnDisable() {
+    if (VehicleController* v = target.get(); v && !scripted_) v->controls = VehicleControls{};
+}
+
+void VehicleInput::Update() {
+    const SteeringMode mode = VehicleController::steeringMode();
+    if (static_cast<int>(mode) != shownMode_) showSteering(mode);
+    VehicleController* v = target.get();
+    if (!v) return;
+    v->controls = scripted_ ? script_ : playerControls(v->speed());
+}
+
+}  // namespace cb
