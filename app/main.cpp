@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/game_boot.h"
+#include "app/game_steps.h"
 #include "app/scenario_runner.h"
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     const float dt = static_cast<float>(o.dt);
     if (!o.scenario.empty()) {
         cb::ScenarioRunner runner(engine, dt, std::cout);
+        cb::addGameSteps(runner);
         return runner.runFile(o.scenario);
     }
     auto first = engine.loadSceneAsync(o.startScene, cb::LoadSceneMode::Single);
