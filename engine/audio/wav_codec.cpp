@@ -19,7 +19,10 @@ void put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
 void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
     for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>((x >> (8 * i)) & 0xff));
 }
-void putTag(std::vector<std::uint8_t>& v, const char* tag) { v.insert(v.end(), tag, tag + 4); }
+// Byte by byte: an insert of the tag's range trips a false overflow warning at -O3.
+void putTag(std::vector<std::uint8_t>& v, const char* tag) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(tag[i]));
+}
 
 std::string tagText(const std::uint8_t* p) {
     std::string s;
