@@ -7,6 +7,8 @@ namespace cb {
 void DatabaseManager::fields(FieldVisitor& f) {
     f("moreGamesURL", moreGamesURL);
     f("privacyPolicyURL", privacyPolicyURL);
+    f("playerImages", playerImages);
+    f("Flags", Flags);
 }
 
 void DatabaseManager::Awake() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/ui/sprite.h"
 
 namespace cb {
 
@@ -13,6 +14,8 @@ public:
 
     std::string moreGamesURL;
     std::string privacyPolicyURL;
+    std::vector<std::shared_ptr<Sprite>> playerImages;  // portraits, by the stored picture number
+    std::vector<std::shared_ptr<Sprite>> Flags;         // country flags, by the stored flag number
 
     void fields(FieldVisitor& f) override;
     void Awake() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/analytics/GameAnalyticsController.h"
 #include "game/audio/SoundManager.h"
@@ -124,6 +125,7 @@ void GameManager::placeBus(Transform* at) {
 void GameManager::Awake() {
     instance = this;
     Application::setSleepTimeout(AppSettings::kNeverSleep);
+    Physics::setReuseCollisionCallbacks(true);
     Time::setTimeScale(1);
     if (SoundManager* sound = SoundManager::instance.get()) {
         sound->ChangeMusic();

@@ -6,6 +6,8 @@
 #include "engine/core/log.h"
 #include "game/play/BusPointInfo.h"
 #include "game/play/LevelInfoCarrier.h"
+#include "game/vehicle/M_CarController.h"
+#include "packages/walker/walk_path.h"
 
 namespace cb {
 namespace fs = std::filesystem;
@@ -48,22 +50,67 @@ std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::s
     return out;
 }
 
-std::vector<std::string> checkLevelData(Engine& engine) {
+std::vector<std::string> checkBusTemplate(const GameObject& root, const std::string& label) {
     std::vector<std::string> out;
-    const fs::path dir = fs::path(engine.config().dataDir) / "resources" / "Levels";
+    auto fault = [&](const std::string& what) { out.push_back(cat(label, ": ", what)); };
+    const auto* bus = root.getComponentInChildren<M_CarController>(true);
+    if (!bus) {
+        fault("the bus has no M_CarController");
+        return out;
+    }
+    if (!bus->cageObj) fault("M_CarController.cageObj is not set");
+    if (!bus->loadingPath || bus->loadingPath->count() < 1) fault("M_CarController.loadingPath has no waypoints");
+    // Passengers start their walk away when they pass waypoint 3 of the way out.
+    if (!bus->UnloadingPath || bus->UnloadingPath->count() < 4)
+        fault("M_CarController.UnloadingPath needs at least 4 waypoints");
+    for (std::size_t i = 0; i < bus->animalPositions.size(); ++i)
+        if (!bus->animalPositions[i]) fault(cat("M_CarController.animalPositions[", i, "] is not set"));
+    return out;
+}
+
+namespace {
+
+// The templates of resources/<folder>, by resource path.
+std::vector<std::pair<std::string, GameObject*>> templatesIn(Engine& engine, const std::string& folder,
+                                                             std::vector<std::string>& out) {
+    std::vector<std::pair<std::string, GameObject*>> found;
+    const fs::path dir = fs::path(engine.config().dataDir) / "resources" / folder;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return out;
+    if (!fs::is_directory(dir, ec)) return found;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        const std::string path = "Levels/" + e.path().stem().string();
+        const std::string path = folder + "/" + e.path().stem().string();
         std::string err;
-        GameObject* root = engine.loadResource(path, err);
-        if (!root) {
-            out.push_back(err);
-            continue;
-        }
-        auto faults = checkLevelTemplate(*root, cat("resources/", path, ".json"));
-        out.insert(out.end(), faults.begin(), faults.end());
+        if (GameObject* root = engine.loadResource(path, err)) found.emplace_back(path, root);
+        else out.push_back(err);
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<std::string> checkLevelData(Engine& engine) {
+    std::vector<std::string> out;
+    auto append = [&](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
+    int mostBoarding = 0;
+    std::string busiest;
+    for (auto& [path, root] : templatesIn(engine, "Levels", out)) {
+        append(checkLevelTemplate(*root, cat("resources/", path, ".json")));
+        if (const auto* carrier = root->getComponent<LevelInfoCarrier>())
+            for (const Ref<GameObject>& s : carrier->Busspoints)
+                if (const BusPointInfo* info = s ? s->getComponent<BusPointInfo>() : nullptr;
+                    info && info->HumansToLoad > mostBoarding) {
+                    mostBoarding = info->HumansToLoad;
+                    busiest = path;
+                }
+    }
+    for (auto& [path, root] : templatesIn(engine, "Players", out)) {
+        const std::string label = cat("resources/", path, ".json");
+        append(checkBusTemplate(*root, label));
+        if (const auto* bus = root->getComponentInChildren<M_CarController>(true);
+            bus && static_cast<int>(bus->animalPositions.size()) < mostBoarding)
+            out.push_back(cat(label, ": ", bus->animalPositions.size(), " seats, but a stop of ", busiest, " boards ",
+                              mostBoarding));
     }
     return out;
 }

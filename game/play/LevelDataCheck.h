@@ -11,7 +11,10 @@ class GameObject;
 
 // The faults of one level template, one message each (empty when sound).
 std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::string& label);
-// Every template under resources/Levels.
+// The faults of one bus template: what the passenger sequence needs of it.
+std::vector<std::string> checkBusTemplate(const GameObject& root, const std::string& label);
+// Every template under resources/Levels and resources/Players, and that every
+// bus has a seat for each passenger a stop boards.
 std::vector<std::string> checkLevelData(Engine& engine);
 
 }  // namespace cb

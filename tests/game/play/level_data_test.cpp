@@ -46,6 +46,14 @@ TEST_F(LevelDataTest, EveryBrokenRuleIsNamed) {
     EXPECT_TRUE(faults("levelcheck/NoCarrier").front().find("has no LevelInfoCarrier") != std::string::npos);
 }
 
+TEST_F(LevelDataTest, ABusWhoseWayOutIsTooShortIsRefused) {
+    GameObject* t = Resources::load("levelcheck/ShortPathBus");
+    ASSERT_TRUE(t);
+    const auto f = checkBusTemplate(*t, "bus");
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_NE(f[0].find("UnloadingPath needs at least 4 waypoints"), std::string::npos) << f[0];
+}
+
 TEST_F(LevelDataTest, SharedWaitsServeManyRoutinesAtOnce) {
     struct R : Behaviour {};
     auto* r = engine().createObject("r")->addComponent<R>();
