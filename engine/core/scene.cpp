@@ -4,6 +4,10 @@
 
 namespace cb {
 
+Scene::~Scene() {
+    for (GameObject* g : roots_) delete g;
+}
+
 void Scene::addRoot(GameObject* go) {
     go->rootIndex_ = static_cast<std::uint32_t>(roots_.size());
     roots_.push_back(go);

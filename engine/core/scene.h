@@ -10,6 +10,12 @@ class GameObject;
 
 class Scene {
 public:
+    Scene() = default;
+    Scene(const Scene&) = delete;
+    // A scene built but never switched in (its load was abandoned) still owns
+    // its objects; none of them ever woke, so they are simply freed.
+    ~Scene();
+
     std::string name;
     int handle = 0;
     bool isLoaded() const { return live_; }

@@ -59,7 +59,7 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     const Vec3 a = fromBtVec(from), b = fromBtVec(to);
     const float length = glm::length(b - a);
     RaycastHit hit;
-    if (!(length > 0) || !PhysicsWorld::get().raycast(a, b - a, hit, length, layers, false, self)) return nullptr;
+    if (!world || !(length > 0) || !world->raycast(a, b - a, hit, length, layers, false, self)) return nullptr;
     result.m_hitPointInWorld = toBtVec(hit.point);
     result.m_hitNormalInWorld = toBtVec(hit.normal);
     result.m_distFraction = hit.distance / length;
@@ -225,7 +225,7 @@ int VehicleController::wheelsOnGround() const {
     return n;
 }
 
-// ---- building and the world -------------------------------------------------
+// ---- building -----------------------------------------------------------------
 
 bool VehicleController::build() {
     Rigidbody* rb = body();
@@ -246,6 +246,7 @@ bool VehicleController::build() {
         r.vehicle = std::make_unique<btRaycastVehicle>(none, &rb->bulletBody(), &r.raycaster);
         r.vehicle->setCoordinateSystem(0, 1, 2);  // x right, y up, z forward, like our transforms
     }
+    r.raycaster.world = &PhysicsWorld::get();  // lives as long as the engine, and so does the bus
     r.raycaster.self = rb;
     r.raycaster.layers = static_cast<std::uint32_t>(groundLayers);
 
@@ -262,10 +263,22 @@ bool VehicleController::build() {
     r.centerOfMass = rb->centerOfMass();
     r.scale = t->lossyScale();
     btRaycastVehicle& v = *r.vehicle;
-    v.m_wheelInfo.clear();
-    r.visualBase.assign(wheels.size(), Quat(1, 0, 0, 0));
-    r.drivenWheels = 0;
     const Quat inv = glm::inverse(t->rotation());
+    // A visual's own rotation on the bus, without the steering and rolling it
+    // may already show from before a rebuild.
+    r.visualBase.resize(wheels.size());
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        const Transform* vis = wheels[i].visual.get();
+        Quat spin(1, 0, 0, 0);
+        if (static_cast<int>(i) < v.getNumWheels()) {
+            const btWheelInfo& old = v.getWheelInfo(static_cast<int>(i));
+            spin = glm::angleAxis(static_cast<float>(old.m_steering), kUp) *
+                   glm::angleAxis(static_cast<float>(old.m_rotation), kRight);
+        }
+        r.visualBase[i] = vis ? glm::inverse(spin) * inv * vis->rotation() : Quat(1, 0, 0, 0);
+    }
+    v.m_wheelInfo.clear();
+    r.drivenWheels = 0;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         const VehicleWheel& w = wheels[i];
         // Bullet's chassis frame sits at the centre of mass; the spring hangs from
@@ -278,20 +291,17 @@ bool VehicleController::build() {
         info.m_wheelsSuspensionForce = 0;
         info.m_skidInfo = 1;
         if (w.drive) ++r.drivenWheels;
-        if (const Transform* vis = w.visual.get()) r.visualBase[i] = inv * vis->rotation();
     }
     v.resetSuspension();
     return true;
 }
 
-// Built when first enabled, again when its body changed (a copy, a new
-// Rigidbody) or tools changed the tuning.
-void VehicleController::OnEnable() {
-    if (!rt_ || !rt_->vehicle || rt_->body.get() != body()) build();
-}
+// Built at Start, so code that adds the component and then sets its wheels
+// gets a working bus; built again when tools change the tuning.
+void VehicleController::Start() { build(); }
 
 void VehicleController::OnValidate() {
-    if (isActiveAndEnabled()) build();
+    if (rt_ || reportedBroken_) build();
 }
 
 void VehicleController::FixedUpdate() { step(Time::fixedDeltaTime()); }
@@ -309,6 +319,10 @@ void VehicleController::step(float dt) {
     btRigidBody& b = rb->bulletBody();
     if (!(b.getInvMass() > 0)) return;
     btRaycastVehicle& v = *r.vehicle;
+    if (wheels.size() != static_cast<std::size_t>(v.getNumWheels())) {  // code changed the layout
+        build();
+        return;
+    }
     const Transform* t = transform();
     const Vec3 scale = t->lossyScale();
     if (rb->centerOfMass() != r.centerOfMass || scale != r.scale) {
@@ -327,9 +341,7 @@ void VehicleController::step(float dt) {
     const Vec3 origin = t->transformPoint(r.centerOfMass);
     const Quat rot = t->rotation();
     if (glm::length(fromBtVec(pose.getOrigin()) - origin) > 1e-4f ||
-        std::abs(glm::dot(Quat(static_cast<float>(pose.getRotation().w()), static_cast<float>(pose.getRotation().x()),
-                               static_cast<float>(pose.getRotation().y()), static_cast<float>(pose.getRotation().z())),
-                          rot)) < 1 - 1e-6f)
+        std::abs(glm::dot(fromBtQuat(pose.getRotation()), rot)) < 1 - 1e-6f)
         PhysicsWorld::get().syncTransforms();
 
     const btVector3 forward = v.getForwardVector();
@@ -372,14 +384,14 @@ void VehicleController::step(float dt) {
 
     v.updateVehicle(dt);
 
-    if (standing) holdStill(b, forward, braking * dt);
+    if (standing) holdStill(b, forward, braking * dt, dt);
 }
 
 // The brakes of the wheels on the ground stop a standing bus and take up the
 // pull of gravity along the ground that the coming step adds, so it stands
-// still rather than creeping downhill — as far as the brakes are strong enough.
-// Sideways the tyres grip, so gravity's sideways pull is taken up in full.
-void VehicleController::holdStill(btRigidBody& b, const btVector3& forward, float brakeImpulse) {
+// still rather than creeping downhill — as far as the brakes are strong
+// enough. Sideways the tyres do the same, up to their grip.
+void VehicleController::holdStill(btRigidBody& b, const btVector3& forward, float brakeImpulse, float dt) {
     const btRaycastVehicle& v = *rt_->vehicle;
     btVector3 normal(0, 0, 0);
     int contacts = 0;
@@ -396,14 +408,15 @@ void VehicleController::holdStill(btRigidBody& b, const btVector3& forward, floa
     ahead.normalize();
     const btVector3 side = normal.cross(ahead);
     const float mass = 1 / static_cast<float>(b.getInvMass());
-    const float dt = Time::fixedDeltaTime();
     const btVector3 vel = b.getLinearVelocity();
     const btVector3 g = b.getGravity();
-    const float grip = brakeImpulse * static_cast<float>(contacts) / static_cast<float>(v.getNumWheels());
+    const float share = static_cast<float>(contacts) / static_cast<float>(v.getNumWheels());
+    const float brakeGrip = brakeImpulse * share;
+    const float tyreGrip = friction * mass * std::abs(static_cast<float>(g.dot(normal))) * dt * share;
     const float needAhead = -mass * static_cast<float>(vel.dot(ahead) + g.dot(ahead) * dt);
     const float needSide = -mass * static_cast<float>(vel.dot(side) + g.dot(side) * dt);
-    const float gotAhead = std::clamp(needAhead, -grip, grip);
-    b.applyCentralImpulse(ahead * gotAhead + side * needSide);
+    const float gotAhead = std::clamp(needAhead, -brakeGrip, brakeGrip);
+    b.applyCentralImpulse(ahead * gotAhead + side * std::clamp(needSide, -tyreGrip, tyreGrip));
     holding_ = gotAhead == needAhead;
 }
 

@@ -71,7 +71,7 @@ public:
     std::string checkFields() const override;
     void state(FieldVisitor& f) override;
     void OnValidate() override;
-    void OnEnable() override;
+    void Start() override;
     void FixedUpdate() override;
     void LateUpdate() override;
     static void methods(MethodTable& m);
@@ -96,7 +96,7 @@ public:
 private:
     bool build();
     void step(float dt);
-    void holdStill(btRigidBody& b, const btVector3& forward, float brakeImpulse);
+    void holdStill(btRigidBody& b, const btVector3& forward, float brakeImpulse, float dt);
     void placeVisuals();
 
     float handbrakeHold_ = 0;

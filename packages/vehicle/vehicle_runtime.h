@@ -15,6 +15,7 @@ class PhysicsWorld;
 
 inline btVector3 toBtVec(const Vec3& v) { return {v.x, v.y, v.z}; }
 inline Vec3 fromBtVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat fromBtQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
 // Wheel rays go through the engine's own query: it sees static colliders
 // (Bullet's default caster only takes rigid bodies), skips triggers such as

@@ -61,8 +61,9 @@ TEST_F(FlatTest, ACoastingBusSlowsAndTheBrakeStopsItFirmlyAndKeepsItStopped) {
     accelerateTo(*bus, 30 * kKmh);
     const float cruising = bus->speed();
     hold(*bus, kCoast, 3);
-    EXPECT_LT(bus->speed(), cruising - 0.3f);
-    EXPECT_GT(bus->speed(), cruising - 3.0f);
+    // Rolling resistance and drag: about 1.1 m/s off in 3 s.
+    EXPECT_LT(bus->speed(), cruising - 0.8f);
+    EXPECT_GT(bus->speed(), cruising - 2.0f);
 
     accelerateTo(*bus, 50 * kKmh);
     const float z0 = t->position().z;
@@ -165,16 +166,22 @@ TEST_F(FlatTest, ResetRightsAnOverturnedBusWhereItLiesKeepingItsHeading) {
     struct Case {
         const char* how;
         Vec3 euler;  // degrees, applied z, x, then y
+        bool fallen; // lying on the ground, or still in the air
     };
     const Case cases[] = {
-        {"on its roof", {0, 30, 180}},
-        {"on its side", {0, -50, 90}},
-        {"on its nose", {80, 120, 0}},
+        {"on its roof", {0, 30, 180}, true},
+        {"on its side", {0, -50, 90}, true},
+        {"nose down in the air", {90, 120, 0}, false},  // heading from where the roof points
     };
     VehicleController* buses[3];
     for (int i = 0; i < 3; ++i)
-        buses[i] = spawnBus(Vec3(-40.0f + 40.0f * static_cast<float>(i), 5, 0), eulerDegrees(cases[i].euler), false);
+        if (cases[i].fallen)
+            buses[i] = spawnBus(Vec3(-40.0f + 40.0f * static_cast<float>(i), 5, 0), eulerDegrees(cases[i].euler), false);
     seconds(4);
+    for (int i = 0; i < 3; ++i)
+        if (!cases[i].fallen)
+            buses[i] = spawnBus(Vec3(-40.0f + 40.0f * static_cast<float>(i), 8, 0), eulerDegrees(cases[i].euler), false);
+    frames(1);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(cases[i].how);
         Transform* t = buses[i]->transform();
@@ -215,7 +222,7 @@ TEST_F(FlatTest, ResetOfAStandingBusLeavesItWhereItIs) {
     EXPECT_LT(horizontalDistance(t->position(), before), 0.02f);
 }
 
-TEST_F(FlatTest, DeactivatedBusTakesItsVehicleOutOfTheWorldAndDrivesOnWhenBack) {
+TEST_F(FlatTest, ADeactivatedBusIsLeftAloneAndDrivesOnAsBeforeWhenBack) {
     VehicleController* bus = spawnBus(Vec3(0, 0.2f, 0));
     GameObject* go = bus->gameObject();
     accelerateTo(*bus, 5);
@@ -227,7 +234,7 @@ TEST_F(FlatTest, DeactivatedBusTakesItsVehicleOutOfTheWorldAndDrivesOnWhenBack) 
     const Vec3 pausedAt = go->transform()->position();
     hold(*bus, kThrottle, 1);
     EXPECT_EQ(go->transform()->position(), pausedAt);
-    // Switched on and off again within one frame: still one vehicle in the world.
+    // Switched on and off again within one frame.
     go->setActive(true);
     go->setActive(false);
     go->setActive(true);
@@ -239,10 +246,29 @@ TEST_F(FlatTest, DeactivatedBusTakesItsVehicleOutOfTheWorldAndDrivesOnWhenBack) 
     EXPECT_NEAR(bus->speed() - b, gainBefore, 0.15f * gainBefore);  // stepped once per step, as before
     EXPECT_EQ(bus->wheelsOnGround(), 4);
 
+    // The body alone switched off: the vehicle leaves it be as well.
+    const float c = bus->speed();
+    bus->body()->setEnabled(false);
+    hold(*bus, kThrottle, 1);
+    bus->body()->setEnabled(true);
+    frames(1);
+    EXPECT_NEAR(bus->speed(), c, 0.15f);
+
     go->setActive(false);
     destroy(go);
     frames(3);  // the world steps on without it
     EXPECT_EQ(PhysicsWorld::get().bodyCount(), 0u);
+}
+
+TEST_F(FlatTest, ABusPlacedByCodeCastsItsWheelsFromItsNewPlace) {
+    VehicleController* bus = spawnBus(Vec3(0, 0.2f, 0));
+    Transform* t = bus->transform();
+    // Standing, its springs carry it; put up in the air it must fall freely at
+    // once, not get one more push from the springs where it stood.
+    t->setPosition(t->position() + Vec3(30, 3, 0));
+    engine().tick(0.02f);
+    EXPECT_EQ(bus->wheelsOnGround(), 0);
+    EXPECT_NEAR(bus->body()->velocity().y, -9.81f * 0.02f, 0.01f);
 }
 
 TEST_F(FlatTest, ABusThatLosesItsBodyStopsDrivingWithoutFailing) {
@@ -304,6 +330,13 @@ TEST_F(FlatTest, WheelVisualsHangOnTheWheelsTurnWithTheSteeringAndRoll) {
     const Vec3 rearAxle = glm::inverse(t->rotation()) * rearRight->right();
     EXPECT_NEAR(rearAxle.x, 1, 1e-3f);
     EXPECT_GT(angleBetween(rearRight->rotation(), rolledFrom), 5.0f);
+
+    // Tuning changed by a tool mid-turn: the wheels are rebuilt and the visuals
+    // keep their own rotation rather than adding the old steering to it.
+    bus->OnValidate();
+    hold(*bus, VehicleControls{0.5f, 0, 0, 1}, 0.1f);
+    const Vec3 again = glm::inverse(t->rotation()) * frontLeft->forward();
+    EXPECT_NEAR(glm::degrees(std::atan2(again.x, again.z)), bus->steerAngle(), 1.0f);
 }
 
 TEST_F(FlatTest, CopiesOfTheBusAreBusesOfTheirOwn) {
@@ -444,27 +477,48 @@ TEST_F(VehicleTest, BadTuningIsRefusedWithAMessageNamingTheField) {
     EXPECT_EQ(tryLoadJson(good), "");
 }
 
-TEST_F(FlatTest, AControllerBuiltInCodeWithoutWheelsOrBodyReportsItOnceAndStandsStill) {
-    GameObject* noWheels = engine().createObject("NoWheels");
-    noWheels->transform()->setPosition(Vec3(0, 2, 0));
-    auto* box = noWheels->addComponent<BoxCollider>();
-    box->setSize(Vec3(2, 1, 4));
-    noWheels->addComponent<Rigidbody>()->setMass(1000);
-    VehicleController* a = noWheels->addComponent<VehicleController>();
-    GameObject* noBody = engine().createObject("NoBody");
-    VehicleController* b = noBody->addComponent<VehicleController>();
-    b->wheels.resize(4);
-    b->wheels[0].drive = true;
-    a->controls = kThrottle;
-    b->controls = kThrottle;
-    seconds(2);
-    EXPECT_EQ(Log::count("object 'NoWheels': VehicleController: field 'wheels'", LogLevel::Error), 1u);
-    EXPECT_EQ(Log::count("object 'NoBody': VehicleController: needs a Rigidbody on its object", LogLevel::Error), 1u);
-    EXPECT_EQ(a->wheelsOnGround(), 0);
-    EXPECT_NEAR(a->speed(), 0, 0.01f);  // it fell as a plain box and lies still
-    a->resetVehicle();
-    b->resetVehicle();
+TEST_F(FlatTest, AControllerBuiltInCodeDrivesOnceItHasWheelsAndReportsWhatItLacksOnce) {
+    auto bus = [&](const char* name, float x, bool withBody) {
+        GameObject* go = engine().createObject(name);
+        go->transform()->setPosition(Vec3(x, 1, 0));
+        if (withBody) {
+            go->addComponent<BoxCollider>()->setSize(Vec3(2, 1, 4));
+            go->addComponent<Rigidbody>()->setMass(1000);
+        }
+        return go->addComponent<VehicleController>();
+    };
+    VehicleController* good = bus("Good", -10, true);
+    VehicleController* noWheels = bus("NoWheels", 0, true);
+    VehicleController* noBody = bus("NoBody", 10, false);
+    // Wheels set after adding the component, in the same frame.
+    for (VehicleController* v : {good, noBody}) {
+        v->wheels.resize(4);
+        for (int i = 0; i < 4; ++i) {
+            v->wheels[static_cast<std::size_t>(i)].position = Vec3(i % 2 ? 0.9f : -0.9f, -0.1f, i < 2 ? 1.5f : -1.5f);
+            v->wheels[static_cast<std::size_t>(i)].steer = i < 2;
+            v->wheels[static_cast<std::size_t>(i)].drive = i >= 2;
+        }
+        v->engineForce = 3000;
+    }
+    for (VehicleController* v : {good, noWheels, noBody}) v->controls = kThrottle;
+    seconds(3);
+    EXPECT_GT(good->speed(), 2.0f);
+    EXPECT_EQ(good->wheelsOnGround(), 4);
+    EXPECT_EQ(Log::count("VehicleController", LogLevel::Error), 2u);
+    EXPECT_TRUE(Log::contains("object 'NoWheels': VehicleController: field 'wheels': the bus needs at least 3 wheels"));
+    EXPECT_TRUE(Log::contains("object 'NoBody': VehicleController: needs a Rigidbody on its object; it does not drive"));
+    EXPECT_EQ(noWheels->wheelsOnGround(), 0);
+    EXPECT_NEAR(noWheels->speed(), 0, 0.01f);  // it fell as a plain box and lies still
+    noWheels->resetVehicle();
+    noBody->resetVehicle();
     frames(2);
+
+    // A layout changed by code later is picked up; a broken one stops the bus.
+    good->wheels.pop_back();
+    good->wheels.pop_back();
+    seconds(1);
+    EXPECT_EQ(good->wheelsOnGround(), 0);
+    EXPECT_EQ(Log::count("object 'Good': VehicleController: field 'wheels'", LogLevel::Error), 1u);
 }
 
 }  // namespace
