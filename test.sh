@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: the release build
-# (with a short benchmark smoke run) and the ASan + UBSan build.
+# Installs what is missing, builds and runs every test under AddressSanitizer
+# and UndefinedBehaviorSanitizer (the unit tests, the scenarios and the data
+# check), then builds the release benchmark and gives it a short smoke run.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
 jobs=$(nproc)
 
-for preset in release sanitize; do
-  echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: tests"
-  ctest --preset "$preset" -j "$jobs"
-done
+echo "== sanitize: configure and build"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+echo "== sanitize: tests"
+ctest --preset sanitize -j "$jobs"
 
-echo "== benchmark smoke run"
+echo "== release: benchmark smoke run"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target citybus-bench
 build/release/bench/citybus-bench --frames 30 >/dev/null
 echo "All tests passed."

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/data_paths.h"
+#include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/core/object_clone.h"
 #include "engine/core/scene_builder.h"
@@ -88,33 +89,33 @@ bool Engine::exists() { return current_ != nullptr; }
 
 void Engine::loadAppConfig() {
     const fs::path file = fs::path(config_.dataDir) / "config" / "app.json";
+    appConfig_ = std::make_unique<Json>(Json::object());
+    Json& appConfig = *appConfig_;
     std::string err;
     if (fs::exists(file)) {
-        if (!readJsonFile(file, appConfig_, err)) {
+        if (!readJsonFile(file, appConfig, err)) {
             Log::error(cat("config/app.json: ", err));
-            appConfig_ = Json::object();
+            appConfig = Json::object();
         }
-    } else {
-        appConfig_ = Json::object();
     }
     auto str = [&](const char* k, const char* def) {
-        return appConfig_.contains(k) && appConfig_[k].is_string() ? appConfig_[k].get<std::string>() : std::string(def);
+        return appConfig.contains(k) && appConfig[k].is_string() ? appConfig[k].get<std::string>() : std::string(def);
     };
     app_.identifier = str("identifier", "com.citybus.game");
     app_.version = str("version", "0.0");
     app_.productName = str("productName", "citybus");
-    if (appConfig_.contains("targetFrameRate") && appConfig_["targetFrameRate"].is_number_integer())
-        app_.targetFrameRate = appConfig_["targetFrameRate"].get<int>();
-    if (appConfig_.contains("qualityNames") && appConfig_["qualityNames"].is_array())
-        for (const Json& q : appConfig_["qualityNames"])
+    if (appConfig.contains("targetFrameRate") && appConfig["targetFrameRate"].is_number_integer())
+        app_.targetFrameRate = appConfig["targetFrameRate"].get<int>();
+    if (appConfig.contains("qualityNames") && appConfig["qualityNames"].is_array())
+        for (const Json& q : appConfig["qualityNames"])
             if (q.is_string()) app_.qualityNames.push_back(q.get<std::string>());
-    if (appConfig_.contains("qualityLevel") && appConfig_["qualityLevel"].is_number_integer())
-        app_.qualityLevel = appConfig_["qualityLevel"].get<int>();
-    if (appConfig_.contains("platform") && appConfig_["platform"].is_string()) {
-        const std::string p = appConfig_["platform"].get<std::string>();
+    if (appConfig.contains("qualityLevel") && appConfig["qualityLevel"].is_number_integer())
+        app_.qualityLevel = appConfig["qualityLevel"].get<int>();
+    if (appConfig.contains("platform") && appConfig["platform"].is_string()) {
+        const std::string p = appConfig["platform"].get<std::string>();
         app_.platform = p == "Android" ? Platform::Android : p == "IPhone" ? Platform::IPhone : Platform::Linux;
     }
-    app_.config = &appConfig_;
+    app_.config = appConfig_.get();
 }
 
 // ---- the frame ----

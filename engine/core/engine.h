@@ -13,7 +13,7 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
@@ -143,7 +143,7 @@ private:
     RandomSource random_;
     AssetCache assets_;
     AppSettings app_;
-    nlohmann::json appConfig_;
+    std::unique_ptr<nlohmann::json> appConfig_;
     std::unique_ptr<KeyValueStore> store_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;

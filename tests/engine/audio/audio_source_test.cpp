@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "engine/core/json_values.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"

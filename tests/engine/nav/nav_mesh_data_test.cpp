@@ -109,7 +109,7 @@ TEST_F(NavMeshDataTest, DamagedFilesAreRefused) {
         {"empty", [](Bytes& b) { b.clear(); }, "no CBNAVMSH mark"},
         {"a JSON file", [](Bytes& b) { b.assign({'{', '"', 'a', '"', ':', '1', '}'}); }, "no CBNAVMSH mark"},
         {"cut inside the header", [](Bytes& b) { b.resize(40); }, "ends inside its header"},
-        {"cut short", [](Bytes& b) { b.resize(b.size() - 10); }, "its header says"},
+        {"cut short", [](Bytes& b) { b.erase(b.end() - std::min<std::ptrdiff_t>(10, std::ssize(b)), b.end()); }, "its header says"},
         {"grown", [](Bytes& b) { b.push_back(0); }, "its header says"},
         {"a flipped byte", [](Bytes& b) { b[b.size() / 2] ^= 0x40; }, "checksum does not match"},
         {"a newer format", [](Bytes& b) { b[8] = 9; }, "format version 9"},
