@@ -14,6 +14,9 @@ namespace cb {
 
 // RIFF/WAVE with integer PCM (8, 16, 24 or 32 bits) or 32-bit float samples,
 // mono or stereo.
+// A file's sample rate within AudioLimits; otherwise false with `error` set.
+bool checkSampleRate(std::uint32_t rate, std::string& error);
+
 bool decodeWav(const std::uint8_t* data, std::size_t size, PcmBuffer& out, std::string& error);
 // A 16-bit PCM WAV file of `pcm` (the mixer back end hands clips over this way).
 std::vector<std::uint8_t> encodeWav(const PcmBuffer& pcm);

@@ -81,12 +81,7 @@ bool checkIdentification(const std::vector<std::uint8_t>& p, std::string& error)
         error = cat(channels, " channels are not supported (1 to ", kMaxChannels, ")");
         return false;
     }
-    if (rate < static_cast<std::uint32_t>(AudioLimits::kMinSampleRate) ||
-        rate > static_cast<std::uint32_t>(AudioLimits::kMaxSampleRate)) {
-        error = cat("sample rate ", rate, " Hz is out of range (", AudioLimits::kMinSampleRate, " to ",
-                    AudioLimits::kMaxSampleRate, ")");
-        return false;
-    }
+    if (!checkSampleRate(rate, error)) return false;
     if (small < 6 || large > 13 || small > large || (p[29] & 1) == 0) {
         error = "the identification header is damaged (block sizes or framing)";
         return false;

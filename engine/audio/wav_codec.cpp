@@ -5,6 +5,15 @@
 #include "engine/core/log.h"
 
 namespace cb {
+
+bool checkSampleRate(std::uint32_t rate, std::string& error) {
+    if (rate >= static_cast<std::uint32_t>(AudioLimits::kMinSampleRate) &&
+        rate <= static_cast<std::uint32_t>(AudioLimits::kMaxSampleRate))
+        return true;
+    error = cat("sample rate ", rate, " Hz is out of range (", AudioLimits::kMinSampleRate, " to ",
+                AudioLimits::kMaxSampleRate, ")");
+    return false;
+}
 namespace {
 
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -75,12 +84,7 @@ bool readFormat(const std::uint8_t* p, std::uint32_t size, Format& f, std::strin
         error = cat(f.channels, " channels are not supported (mono or stereo)");
         return false;
     }
-    if (rate < static_cast<std::uint32_t>(AudioLimits::kMinSampleRate) ||
-        rate > static_cast<std::uint32_t>(AudioLimits::kMaxSampleRate)) {
-        error = cat("sample rate ", rate, " Hz is out of range (", AudioLimits::kMinSampleRate, " to ",
-                    AudioLimits::kMaxSampleRate, ")");
-        return false;
-    }
+    if (!checkSampleRate(rate, error)) return false;
     f.rate = static_cast<int>(rate);
     if (f.blockAlign != f.channels * f.bits / 8) {
         error = cat("block size ", f.blockAlign, " does not match ", f.channels, " channels of ", f.bits, " bits");

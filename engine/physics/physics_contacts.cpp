@@ -234,32 +234,34 @@ void PhysicsWorld::State::deliverTriggerEnter(std::uint32_t pair) {
         // Both sides hear of an enter that has begun, even if a hook of the
         // first ends it (a coin that hides itself is still picked up); the
         // exit follows once this returns.
-        ContactPair& p = pairs[pair];
-        Collider* self = side == 0 ? p.lo.get() : p.hi.get();
-        Collider* other = side == 0 ? p.hi.get() : p.lo.get();
-        if (!self || !other) return;
-        GameObject* own = self->gameObject();
-        GameObject* body = bodyObject(*self, self->rt_.get());
-        const std::size_t at = side == 0 ? 0 : 2;
-        p.told[at] = own;
-        if (body) p.told[at + 1] = body;
-        tell(own, &Behaviour::OnTriggerEnter, *other);
-        tell(body, &Behaviour::OnTriggerEnter, *other);
+        Side s;
+        if (!tellSide(pairs[pair], side, s)) return;
+        tell(s.own, &Behaviour::OnTriggerEnter, *s.other);
+        tell(s.body, &Behaviour::OnTriggerEnter, *s.other);
     }
+}
+
+bool PhysicsWorld::State::tellSide(ContactPair& p, int side, Side& out) {
+    out.self = side == 0 ? p.lo.get() : p.hi.get();
+    out.other = side == 0 ? p.hi.get() : p.lo.get();
+    if (!out.self || !out.other) return false;
+    out.own = out.self->gameObject();
+    out.body = bodyObject(*out.self, out.self->rt_.get());
+    const std::size_t at = side == 0 ? 0 : 2;
+    p.told[at] = out.own;
+    if (out.body) p.told[at + 1] = out.body;
+    return true;
 }
 
 void PhysicsWorld::State::deliverCollisionEnter(const EnterEvent& e) {
     if (!pairs[e.pair].alive) return;
     for (int side = 0; side < 2; ++side) {
-        ContactPair& p = pairs[e.pair];
-        Collider* self = side == 0 ? p.lo.get() : p.hi.get();
-        Collider* other = side == 0 ? p.hi.get() : p.lo.get();
-        if (!self || !other) return;
-        GameObject* own = self->gameObject();
-        GameObject* body = bodyObject(*self, self->rt_.get());
-        const std::size_t at = side == 0 ? 0 : 2;
-        p.told[at] = own;
-        if (body) p.told[at + 1] = body;
+        Side s;
+        if (!tellSide(pairs[e.pair], side, s)) return;
+        Collider* self = s.self;
+        Collider* other = s.other;
+        GameObject* own = s.own;
+        GameObject* body = s.body;
         // Filled afresh for each receiver: a hook may scribble on what it got.
         auto fill = [&] {
             collision.collider = other;

@@ -233,6 +233,15 @@ struct PhysicsWorld::State {
     void endPairsOf(std::uint32_t record, std::uint32_t generation);
     void drainExits();
     void deliverExit(const ContactPair& p);
+    // The colliders of one side of a pair and the objects told of it; records
+    // them in the pair so the exit goes to the same objects. False when a side is gone.
+    struct Side {
+        Collider* self;
+        Collider* other;
+        GameObject* own;
+        GameObject* body;
+    };
+    bool tellSide(ContactPair& p, int side, Side& out);
     void deliverTriggerEnter(std::uint32_t pair);
     void deliverCollisionEnter(const EnterEvent& e);
     std::uint32_t recordOf(const btCollisionObject* o, int childIndex) const;
