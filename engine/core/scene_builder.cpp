@@ -94,12 +94,12 @@ private:
     }
     std::string field(const std::string& name) const { return cat(where_, ": field '", name, "'"); }
     void fail(const std::string& name, const std::string& msg) { b_.fail(field(name), msg); }
-    void addRef(const std::string& name, RefBase& r, const TypeInfo& t, const Json& spec) {
-        if (spec.is_null()) {
+    void addRef(const std::string& name, RefBase& r, const TypeInfo& t, const Json& desc) {
+        if (desc.is_null()) {
             r.reset();
             return;
         }
-        b_.addRef({&r, spec, &t, field(name)});
+        b_.addRef({&r, desc, &t, field(name)});
     }
     void readRecord(const std::string& name, const RecordAdapter& r, const Json& j) {
         if (!j.is_object()) return fail(name, cat("expected an object, got ", describe(j)));
@@ -306,36 +306,36 @@ bool SceneBuilder::buildComponents(GameObject& go, const Json& list, const std::
     return true;
 }
 
-Object* SceneBuilder::resolveTarget(const Json& spec, const TypeInfo* want, const std::vector<GameObject*>& roots,
+Object* SceneBuilder::resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,
                                     const std::string& where, const char* what) {
-    if (!spec.is_object() || (!spec.contains("ref") && !spec.contains("resource"))) {
+    if (!desc.is_object() || (!desc.contains("ref") && !desc.contains("resource"))) {
         fail(where, cat("expected ", what, " ({\"ref\": \"Path/To/Object\"} or {\"resource\": \"Path\"}), got ",
-                        describe(spec)));
+                        describe(desc)));
         return nullptr;
     }
-    for (auto it = spec.begin(); it != spec.end(); ++it)
+    for (auto it = desc.begin(); it != desc.end(); ++it)
         if (it.key() != "ref" && it.key() != "resource" && it.key() != "component") {
             fail(where, cat("unknown key '", it.key(), "' in a reference"));
             return nullptr;
         }
     GameObject* go = nullptr;
     std::string target;
-    if (spec.contains("ref")) {
-        if (!spec["ref"].is_string()) return fail(where, "\"ref\" must be an object path"), nullptr;
-        target = spec["ref"].get<std::string>();
+    if (desc.contains("ref")) {
+        if (!desc["ref"].is_string()) return fail(where, "\"ref\" must be an object path"), nullptr;
+        target = desc["ref"].get<std::string>();
         go = findInRoots(roots, target);
         if (!go) return fail(where, cat("reference '", target, "' resolves to nothing")), nullptr;
     } else {
-        if (!spec["resource"].is_string()) return fail(where, "\"resource\" must be a resource path"), nullptr;
-        target = spec["resource"].get<std::string>();
+        if (!desc["resource"].is_string()) return fail(where, "\"resource\" must be a resource path"), nullptr;
+        target = desc["resource"].get<std::string>();
         std::string err;
         go = engine_.loadResource(target, err);
         if (!go) return fail(where, cat("resource '", target, "' cannot be loaded: ", err)), nullptr;
     }
     const TypeInfo* type = want;
-    if (spec.contains("component")) {
-        if (!spec["component"].is_string()) return fail(where, "\"component\" must be a component name"), nullptr;
-        const std::string cname = spec["component"].get<std::string>();
+    if (desc.contains("component")) {
+        if (!desc["component"].is_string()) return fail(where, "\"component\" must be a component name"), nullptr;
+        const std::string cname = desc["component"].get<std::string>();
         type = cname == "Transform" ? &typeOf<Transform>() : findComponentType(cname);
         if (!type) return fail(where, cat("'", cname, "' is not a known component")), nullptr;
     }
@@ -351,14 +351,14 @@ Object* SceneBuilder::resolveTarget(const Json& spec, const TypeInfo* want, cons
 
 bool SceneBuilder::resolveAll(const std::vector<GameObject*>& roots) {
     for (PendingRef& r : refs_) {
-        Object* o = resolveTarget(r.spec, r.type, roots, r.where, "a reference");
+        Object* o = resolveTarget(r.desc, r.type, roots, r.where, "a reference");
         if (!o) return false;
         r.slot->set(o);
     }
     for (PendingEvent& e : events_) {
         e.event->persistent.clear();
-        for (std::size_t i = 0; i < e.spec.size(); ++i) {
-            const Json& c = e.spec[i];
+        for (std::size_t i = 0; i < e.desc.size(); ++i) {
+            const Json& c = e.desc[i];
             const std::string where = cat(e.where, ": field '", e.field, "[", i, "]'");
             if (!c.is_object() || !c.contains("target") || !c.contains("method") || !c["method"].is_string())
                 return fail(where, "a call needs \"target\" and \"method\""), false;

@@ -30,13 +30,13 @@ public:
     // Used by the field reader.
     struct PendingRef {
         RefBase* slot;
-        Json spec;
+        Json desc;
         const TypeInfo* type;
         std::string where;
     };
     struct PendingEvent {
         Event* event;
-        Json spec;
+        Json desc;
         std::string where;  // the component
         std::string field;
     };
@@ -50,7 +50,7 @@ private:
     GameObject* buildObject(const Json& j, const std::string& parentPath, Scene* scene);
     bool buildComponents(GameObject& go, const Json& list, const std::string& path);
     bool resolveAll(const std::vector<GameObject*>& roots);
-    Object* resolveTarget(const Json& spec, const TypeInfo* want, const std::vector<GameObject*>& roots,
+    Object* resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,
                           const std::string& where, const char* what);
 
     Engine& engine_;
