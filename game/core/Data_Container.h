@@ -17,8 +17,10 @@ public:
     Ref<WatchVideoStore> watchVideoStore;
     Signal onCoinsUpdate;
 
-    int Coins() const;
+    int Coins() const;      // a negative stored balance reads as 0, with a warning
     void Coins(int value);  // writes the store, then raises onCoinsUpdate
+    // Every payment goes through here: the balance stops at the int limit.
+    void AddCoins(int amount);
     static int Cash();
     static void Cash(int value);
 
@@ -30,6 +32,7 @@ public:
     static void AchievementAddProgress(int id, int countProgress);
 
     void fields(FieldVisitor& f) override;
+    static void methods(MethodTable& m);
     void Start() override;
 };
 

@@ -71,7 +71,7 @@ void WatchVideoStore::WatchVideoSuccess(int videoNo) {
     SetWatchedVideo(videoNo, count);
     if (count >= numberOfvideo[static_cast<std::size_t>(videoNo)]) {
         if (Data_Container* wallet = Data_Container::Instance())
-            wallet->Coins(wallet->Coins() + watchVideoReward[static_cast<std::size_t>(videoNo)]);
+            wallet->AddCoins(watchVideoReward[static_cast<std::size_t>(videoNo)]);
         count = 0;
         SetWatchedVideo(videoNo, 0);
     }

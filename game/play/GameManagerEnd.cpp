@@ -79,7 +79,7 @@ void GameManager::MissionComplete() {
     if (isGameOver) return;
     isGameOver = true;
     Data_Container* wallet = Data_Container::Instance();
-    if (wallet && _levelInfoCarrier) wallet->Coins(wallet->Coins() + _levelInfoCarrier->levelReward);
+    if (wallet && _levelInfoCarrier) wallet->AddCoins(_levelInfoCarrier->levelReward);
     SoundManager* sound = SoundManager::instance.get();
     if (sound) sound->PlayOneShotClip(sound->levelCompleteClip);
     timerRoutine.stop();
@@ -195,7 +195,7 @@ void GameManager::WatchVideoFor3xCoins() {
 void GameManager::Reward3xCoins() {
     Data_Container* wallet = Data_Container::Instance();
     const int reward = _levelInfoCarrier ? _levelInfoCarrier->levelReward : 0;
-    if (wallet) wallet->Coins(wallet->Coins() + reward);
+    if (wallet) wallet->AddCoins(reward);
     setText(levelCompleteRewardText, std::to_string(2 * reward));
     if (wallet) setText(coinsTextGameComplete, std::to_string(wallet->Coins()));
     if (tripleRewardButton) tripleRewardButton->interactable = false;

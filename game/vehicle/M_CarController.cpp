@@ -114,7 +114,7 @@ void M_CarController::OnTriggerEnter(Collider& other) {
     } else if (tag == "Coins") {
         if (sound) playOneShot(sound->coinPickClip);
         if (Data_Container* wallet = Data_Container::Instance()) {
-            wallet->Coins(wallet->Coins() + 100);
+            wallet->AddCoins(100);
             if (gm && gm->coinsTextGameplay) gm->coinsTextGameplay->text = std::to_string(wallet->Coins());
         }
         zone->setActive(false);

@@ -2,6 +2,8 @@
 // a button through the ad gaps to the payment.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/player_prefs.h"
 #include "game/ads/ShowAdsController.h"
 #include "game/core/Data_Container.h"
@@ -57,6 +59,29 @@ TEST_F(WalletTest, StaticCallBacksLogAndPayByTheirRules) {
     EXPECT_EQ(Log::count("Dialy reward call back day : ", LogLevel::Error), 3u);
     Data_Container::TimeRewardCallBack(4);
     EXPECT_TRUE(Log::contains("Claimed Time Reward With Index : 4", LogLevel::Error));
+}
+
+// Near the int limit a payment stops at the limit; it never wraps into a
+// negative balance. A negative balance already stored reads as 0.
+TEST_F(WalletTest, PaymentsStopAtTheIntLimitAndANegativeBalanceReadsAsZero) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    wallet().Coins(kMax - 100);
+    Data_Container::CoinsAddition(300);
+    EXPECT_EQ(PlayerPrefs::getInt("Coins"), kMax);
+    Data_Container::DailyRewardCallBack(0, kMax);
+    EXPECT_EQ(wallet().Coins(), kMax);
+    for (int i = 0; i < 3; ++i) store().WatchVideoSuccess(0);  // the third pays 500
+    EXPECT_EQ(wallet().Coins(), kMax);
+    wallet().AddCoins(-kMax);
+    EXPECT_EQ(wallet().Coins(), 0);
+
+    PlayerPrefs::setInt("Coins", -5);
+    Log::clear();
+    EXPECT_EQ(wallet().Coins(), 0);
+    EXPECT_TRUE(Log::contains("Coins: the stored balance -5 is negative; it reads as 0", LogLevel::Warning));
+    EXPECT_EQ(PlayerPrefs::getInt("Coins"), -5);  // read, not rewritten
+    Data_Container::CoinsAddition(40);
+    EXPECT_EQ(wallet().Coins(), 40);
 }
 
 TEST_F(WalletTest, VideoStorePaysOnTheThirdVideoAndKeepsCountAcrossRuns) {
