@@ -61,12 +61,15 @@ void M_CarController::Awake() {
 
 void M_CarController::OnEnable() {
     if (blinking) startCoroutine(LightBlinkingRoutine());
+    for (const HiddenBonus& b : bonusZonesHidden_) startCoroutine(bonusZoneReturn(b.zone, b.showsAt));
 }
 
 // Hiding the bus (pause) stops its routines. What they would have undone at
 // their end is undone here, so nothing stays blocked after it shows again: the
-// toll hold, the hint lock, a hidden bonus zone, a green countdown. A dwell
-// begins again when the bus, shown again inside the zone, enters it anew.
+// toll hold, the hint lock, a green countdown. A taken time bonus stays hidden
+// for the rest of its time (OnEnable picks it up); game time stands still
+// while paused. A dwell begins again when the bus, shown again inside the
+// zone, enters it anew.
 void M_CarController::OnDisable() {
     isToolplaza = false;
     isnavigationsound = false;
@@ -75,10 +78,7 @@ void M_CarController::OnDisable() {
     for (const Ref<GameObject>& zone : tollZonesWaiting_)
         if (Animator* a = animatorOf(zone.get())) a->play("up");
     tollZonesWaiting_.clear();
-    for (const Ref<GameObject>& zone : bonusZonesHidden_)
-        if (zone) zone->setActive(true);
     if (!bonusZonesHidden_.empty()) bonusTimerDone(GameManager::instance.get());
-    bonusZonesHidden_.clear();
 }
 
 void M_CarController::OnTriggerEnter(Collider& other) {
@@ -182,7 +182,8 @@ Routine M_CarController::toolPlazaEnter(Ref<GameObject> zone) {
 Routine M_CarController::timer(Ref<GameObject> zone) {
     GameManager* gm = GameManager::instance.get();
     if (zone) zone->setActive(false);
-    bonusZonesHidden_.push_back(zone);
+    const double showsAt = Time::timeExact() + 8.5;
+    bonusZonesHidden_.push_back({zone, showsAt});
     if (gm) {
         gm->timeLeft += 30;
         if (gm->timer) {
@@ -198,8 +199,18 @@ Routine M_CarController::timer(Ref<GameObject> zone) {
     co_await WaitForSeconds{2.0f};
     if (gm && GameManager::instance.get() == gm && gm->timerText) gm->timerText->color = Color::white();
     co_await WaitForSeconds{6.0f};
+    showBonusZone(zone, showsAt);
+}
+
+// The rest of a bonus zone's hidden time after a pause.
+Routine M_CarController::bonusZoneReturn(Ref<GameObject> zone, double at) {
+    if (const double left = at - Time::timeExact(); left > 0) co_await WaitForSeconds{static_cast<float>(left)};
+    showBonusZone(zone, at);
+}
+
+void M_CarController::showBonusZone(const Ref<GameObject>& zone, double at) {
     if (zone) zone->setActive(true);
-    std::erase(bonusZonesHidden_, zone);
+    std::erase_if(bonusZonesHidden_, [&](const HiddenBonus& b) { return b.zone == zone && b.showsAt == at; });
 }
 
 Routine M_CarController::navZoneEnter() {

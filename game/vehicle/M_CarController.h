@@ -54,6 +54,8 @@ private:
     Routine DwellRoutine(float step, void (*done)());
     Routine toolPlazaEnter(Ref<GameObject> zone);
     Routine timer(Ref<GameObject> zone);
+    Routine bonusZoneReturn(Ref<GameObject> zone, double at);
+    void showBonusZone(const Ref<GameObject>& zone, double at);
     Routine navZoneEnter();
     Routine LightBlinkingRoutine();
     void fireDoors(const char* trigger);
@@ -65,7 +67,13 @@ private:
     bool isToolplaza = false;
     // Zones whose timed sequences a pause (the bus hidden) may cut short.
     std::vector<Ref<GameObject>> tollZonesWaiting_;
-    std::vector<Ref<GameObject>> bonusZonesHidden_;
+    // A taken time bonus and the game time at which its zone shows again; a
+    // pause keeps it hidden that long, or pause-resume would re-arm it at once.
+    struct HiddenBonus {
+        Ref<GameObject> zone;
+        double showsAt = 0;
+    };
+    std::vector<HiddenBonus> bonusZonesHidden_;
 };
 
 }  // namespace cb

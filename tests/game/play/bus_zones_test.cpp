@@ -87,6 +87,9 @@ TEST_F(BusZonesTest, ACoinPaysAHundredOnceAndStaysHidden) {
     EXPECT_EQ(Data_Container::Instance()->Coins(), 105);
     EXPECT_EQ(text("Canvas/GameplayPanel/CoinsText")->text, "105");
     EXPECT_FALSE(coin.gameObject()->activeSelf());
+    PlayerPrefs::setInt("Coins", 2147483600);  // 47 short of the int limit
+    bus().OnTriggerEnter(zone("Coins", "Coin2"));
+    EXPECT_EQ(text("Canvas/GameplayPanel/CoinsText")->text, "2147483647");
 }
 
 TEST_F(BusZonesTest, WaterFailsTheRunOnce) {
@@ -143,8 +146,32 @@ TEST_F(BusZonesTest, APauseLeavesNoSequenceBlocked) {
     EXPECT_FLOAT_EQ(v->handbrakeInput(), 0.0f);
     EXPECT_FALSE(bus().inTollPlaza());
     EXPECT_FALSE(bus().navigationSoundBlocked());
-    EXPECT_TRUE(bonus.gameObject()->activeSelf());
+    EXPECT_FALSE(bonus.gameObject()->activeSelf());  // its hidden time runs on (below)
     EXPECT_EQ(gm().timerText->color, Color::white());
+}
+
+// Pause-resume must not re-arm a taken bonus: the zone keeps the rest of its
+// 8.5 s of game time, however often the game is paused.
+TEST_F(BusZonesTest, ATakenTimeBonusStaysHiddenThroughPauses) {
+    gm().timeLeft = 10;
+    Collider& bonus = zone("timer");
+    bus().OnTriggerEnter(bonus);
+    seconds(1);
+    for (int i = 0; i < 3; ++i) {
+        gm().Pause();
+        seconds(20);  // paused: no game time passes
+        gm().Resume();
+        EXPECT_FALSE(bonus.gameObject()->activeSelf()) << "pause " << i;
+        seconds(2);
+    }
+    EXPECT_EQ(gm().timeLeft, 40);
+    seconds(0.4f);  // 7.4 s of game time since the bonus was taken
+    EXPECT_FALSE(bonus.gameObject()->activeSelf());
+    seconds(1.2f);
+    EXPECT_TRUE(bonus.gameObject()->activeSelf());
+    bus().OnTriggerEnter(bonus);  // back: it pays again, and hides again
+    EXPECT_EQ(gm().timeLeft, 70);
+    EXPECT_FALSE(bonus.gameObject()->activeSelf());
 }
 
 TEST_F(BusZonesTest, ATimeBonusAddsThirtySecondsAndComesBackAfterEightAndAHalf) {
