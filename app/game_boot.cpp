@@ -40,7 +40,9 @@ std::string defaultSaveDir() {
 }
 
 std::vector<std::string> checkGameData(Engine& engine) {
-    std::vector<std::string> errors = engine.validateData();
+    std::vector<std::string> errors = engine.configErrors();
+    const std::vector<std::string> files = engine.validateData();
+    errors.insert(errors.end(), files.begin(), files.end());
     if (errors.empty()) {
         std::vector<std::string> game = checkLevelData(engine);
         errors.insert(errors.end(), game.begin(), game.end());

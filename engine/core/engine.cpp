@@ -90,6 +90,7 @@ bool Engine::exists() { return current_ != nullptr; }
 void Engine::loadAppConfig() {
     const fs::path file = fs::path(config_.dataDir) / "config" / "app.json";
     appConfig_ = std::make_unique<Json>(Json::object());
+    configErrors_.clear();
     Json& appConfig = *appConfig_;
     std::string err;
     if (fs::exists(file)) {
@@ -98,22 +99,48 @@ void Engine::loadAppConfig() {
             appConfig = Json::object();
         }
     }
+    // A setting of the wrong kind or out of range is refused, named, and left
+    // at its default: the data check reports it and the game does not start.
+    auto refuse = [&](const char* k, const std::string& why) {
+        configErrors_.push_back(cat("config/app.json: ", k, " ", appConfig[k].dump(), " ", why));
+    };
     auto str = [&](const char* k, const char* def) {
-        return appConfig.contains(k) && appConfig[k].is_string() ? appConfig[k].get<std::string>() : std::string(def);
+        if (!appConfig.contains(k)) return std::string(def);
+        if (appConfig[k].is_string()) return appConfig[k].get<std::string>();
+        refuse(k, "must be a string");
+        return std::string(def);
+    };
+    // Whole numbers from lo to hi, compared before any conversion to int.
+    auto integer = [&](const char* k, long long lo, long long hi, const std::string& range, int& into) {
+        if (!appConfig.contains(k)) return;
+        const Json& v = appConfig[k];
+        const bool whole = v.is_number_integer();
+        const bool fits = whole && (v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(hi)
+                                                           : v.get<long long>() >= lo && v.get<long long>() <= hi);
+        if (fits) into = static_cast<int>(v.get<long long>());
+        else refuse(k, cat(whole ? "is out of range: " : "must be a whole number: ", range));
     };
     app_.identifier = str("identifier", "com.citybus.game");
     app_.version = str("version", "0.0");
     app_.productName = str("productName", "citybus");
-    if (appConfig.contains("targetFrameRate") && appConfig["targetFrameRate"].is_number_integer())
-        app_.targetFrameRate = appConfig["targetFrameRate"].get<int>();
-    if (appConfig.contains("qualityNames") && appConfig["qualityNames"].is_array())
-        for (const Json& q : appConfig["qualityNames"])
-            if (q.is_string()) app_.qualityNames.push_back(q.get<std::string>());
-    if (appConfig.contains("qualityLevel") && appConfig["qualityLevel"].is_number_integer())
-        app_.qualityLevel = appConfig["qualityLevel"].get<int>();
-    if (appConfig.contains("platform") && appConfig["platform"].is_string()) {
-        const std::string p = appConfig["platform"].get<std::string>();
-        app_.platform = p == "Android" ? Platform::Android : p == "IPhone" ? Platform::IPhone : Platform::Linux;
+    int fps = app_.targetFrameRate;
+    integer("targetFrameRate", -1, 1000, "-1 (the platform's default) or 1 to 1000", fps);
+    if (fps == 0) refuse("targetFrameRate", "is out of range: -1 (the platform's default) or 1 to 1000");
+    else app_.targetFrameRate = fps;
+    if (appConfig.contains("qualityNames")) {
+        const Json& names = appConfig["qualityNames"];
+        const bool allStrings = names.is_array() && std::all_of(names.begin(), names.end(), [](const Json& q) { return q.is_string(); });
+        if (allStrings) for (const Json& q : names) app_.qualityNames.push_back(q.get<std::string>());
+        else refuse("qualityNames", "must be a list of strings");
+    }
+    const long long topQuality = app_.qualityNames.empty() ? 1000 : static_cast<long long>(app_.qualityNames.size()) - 1;
+    integer("qualityLevel", 0, topQuality, cat("0 to ", topQuality, app_.qualityNames.empty() ? "" : " (one of qualityNames)"),
+            app_.qualityLevel);
+    if (appConfig.contains("platform")) {
+        const std::string p = appConfig["platform"].is_string() ? appConfig["platform"].get<std::string>() : "";
+        if (p == "Linux" || p == "Android" || p == "IPhone")
+            app_.platform = p == "Android" ? Platform::Android : p == "IPhone" ? Platform::IPhone : Platform::Linux;
+        else refuse("platform", "must be \"Linux\", \"Android\" or \"IPhone\"");
     }
     app_.config = appConfig_.get();
 }

@@ -107,6 +107,9 @@ public:
     // Validates every scene and resource under the data folder; returns the
     // errors found (one line each).
     std::vector<std::string> validateData();
+    // Settings of config/app.json that were refused (wrong kind or out of
+    // range) and left at their defaults; one line each.
+    const std::vector<std::string>& configErrors() const { return configErrors_; }
 
 private:
     friend class SceneBuilder;
@@ -144,6 +147,7 @@ private:
     AssetCache assets_;
     AppSettings app_;
     std::unique_ptr<nlohmann::json> appConfig_;
+    std::vector<std::string> configErrors_;
     std::unique_ptr<KeyValueStore> store_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;

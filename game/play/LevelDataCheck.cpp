@@ -4,15 +4,30 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "game/play/BusPointInfo.h"
 #include "game/play/LevelInfoCarrier.h"
+#include "game/play/StaticObjects.h"
 #include "game/vehicle/M_CarController.h"
 #include "packages/walker/walk_path.h"
 
 namespace cb {
 namespace fs = std::filesystem;
+namespace {
 
-std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::string& label) {
+// A trigger zone tagged as the fuel station, anywhere under `go`.
+bool hasFuelZone(const GameObject& go) {
+    if (go.tag == StaticObjects::FillfuleTag)
+        for (const auto& c : go.components())
+            if (auto* col = dynamic_cast<const Collider*>(c.get()); col && col->isTrigger()) return true;
+    for (const Transform* child : go.transform()->children())
+        if (hasFuelZone(*child->gameObject())) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::string& label, bool career) {
     std::vector<std::string> out;
     auto fault = [&](const std::string& what) { out.push_back(cat(label, ": ", what)); };
     const auto* carrier = root.getComponent<LevelInfoCarrier>();
@@ -21,6 +36,10 @@ std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::s
         return out;
     }
     if (!carrier->truckStartPos) fault("LevelInfoCarrier.truckStartPos is not set");
+    if (career && carrier->Busspoints.empty() &&
+        (!hasFuelZone(root) || !carrier->truckendPos || !carrier->camerendPos))
+        fault(cat("a career level without stops must be a tanker level, with a trigger zone tagged \"",
+                  StaticObjects::FillfuleTag, "\" and truckendPos and camerendPos set; else its run can never end"));
     for (std::size_t i = 0; i < carrier->cameraAnimPositions.size(); ++i)
         if (!carrier->cameraAnimPositions[i].startPos || !carrier->cameraAnimPositions[i].endPos)
             fault(cat("cameraAnimPositions[", i, "] lacks startPos or endPos"));
@@ -94,8 +113,18 @@ std::vector<std::string> checkLevelData(Engine& engine) {
     auto append = [&](std::vector<std::string> more) { out.insert(out.end(), more.begin(), more.end()); };
     int mostBoarding = 0;
     std::string busiest;
+    const fs::path scenes = fs::path(engine.config().dataDir) / "scenes";
     for (auto& [path, root] : templatesIn(engine, "Levels", out)) {
-        append(checkLevelTemplate(*root, cat("resources/", path, ".json")));
+        const std::string label = cat("resources/", path, ".json");
+        append(checkLevelTemplate(*root, label, path != "Levels/TimeMode"));
+        if (const auto* carrier = root->getComponent<LevelInfoCarrier>()) {
+            // The game loads "City_" and the number next to the level.
+            const std::string city = cat("City_", carrier->EnvNo);
+            std::error_code ec;
+            if (!fs::is_regular_file(scenes / (city + ".json"), ec))
+                out.push_back(cat(label, ": EnvNo ", carrier->EnvNo, " names the city scene ", city,
+                                  ", but there is no scenes/", city, ".json"));
+        }
         if (const auto* carrier = root->getComponent<LevelInfoCarrier>())
             for (const Ref<GameObject>& s : carrier->Busspoints)
                 if (const BusPointInfo* info = s ? s->getComponent<BusPointInfo>() : nullptr;
