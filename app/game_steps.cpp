@@ -5,6 +5,7 @@
 #include "app/scenario_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "packages/analytics/analytics_service.h"
 #include "packages/vehicle/vehicle_input.h"
 
 namespace cb {
@@ -20,7 +21,8 @@ std::string checkDrive(const Json& v) {
         if (!known) return cat("unknown key '", it.key(), "' in drive");
         if (!it.value().is_number()) return cat("drive '", it.key(), "' must be a number");
     }
-    if (!v.contains("seconds") || v["seconds"].get<double>() < 0) return "drive needs \"seconds\" (0 or more)";
+    if (!v.contains("seconds")) return "drive needs \"seconds\"";
+    if (std::string err = ScenarioRunner::checkSeconds(v["seconds"], "drive \"seconds\""); !err.empty()) return err;
     auto in = [&](const char* k, double lo, double hi) {
         return !v.contains(k) || (v[k].get<double>() >= lo && v[k].get<double>() <= hi);
     };
@@ -46,8 +48,46 @@ std::string runDrive(const Json& v, ScenarioRunner& r) {
     return "";
 }
 
+// How an expectation names an analytics event: "Complete:LevelNo1" for a
+// progression event, the event id for a design event.
+std::string eventName(const AnalyticsEvent& e) {
+    if (e.kind == AnalyticsEvent::Kind::Progression) return cat(progressionStatusName(e.status), ":", e.text);
+    return e.text;
+}
+
+std::string checkAnalytics(const Json& e) {
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (it.key() != "analytics" && it.key() != "count") return cat("unknown key '", it.key(), "' in an analytics expectation");
+    if (!e["analytics"].is_string()) return "\"analytics\" takes an event name (\"Complete:LevelNo1\" or a design event id)";
+    if (e.contains("count") && !(e["count"].is_number_unsigned() && e["count"].get<unsigned long long>() <= 1000000))
+        return "\"count\" takes a whole number of events from 0 to 1000000";
+    return "";
+}
+
+// Without "count": at least one such event was sent; with it: exactly that many.
+std::string runAnalytics(const Json& e, ScenarioRunner& r) {
+    auto* service = r.engine().system<AnalyticsService>();
+    const std::string want = e["analytics"].get<std::string>();
+    std::size_t n = 0;
+    std::string sent;
+    if (service)
+        for (const AnalyticsEvent& ev : service->events()) {
+            const std::string name = eventName(ev);
+            n += name == want;
+            sent += (sent.empty() ? "" : ", ") + name;
+        }
+    if (e.contains("count")) {
+        const auto count = e["count"].get<std::size_t>();
+        return n == count ? "" : cat(n, " such events were sent (sent: ", sent.empty() ? "none" : sent, ")");
+    }
+    return n ? "" : cat("no such event was sent (sent: ", sent.empty() ? "none" : sent, ")");
+}
+
 }  // namespace
 
-void addGameSteps(ScenarioRunner& runner) { runner.addStep("drive", {checkDrive, runDrive}); }
+void addGameSteps(ScenarioRunner& runner) {
+    runner.addStep("drive", {checkDrive, runDrive});
+    runner.addExpectation("analytics", {checkAnalytics, runAnalytics});
+}
 
 }  // namespace cb

@@ -2,6 +2,7 @@
 // one at a fixed frame time; --scenario runs a scripted check.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 
@@ -28,6 +29,11 @@ struct Options {
     bool checkData = false;
 };
 
+// Exit codes (README lists them): 1 is a failed scenario expectation, 3 a
+// window that cannot be opened (cb::runWindow).
+constexpr int kOk = 0;
+constexpr int kBadInput = 2;  // command-line flags, scenario file or data
+
 // Removes only the store's own files, whatever folder was named.
 void clearSave(const std::string& dir) {
     std::error_code ec;
@@ -40,18 +46,42 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"citybus: drive a city bus from stop to stop"};
     cli.add_flag("--headless", o.headless, "run without a window, audio device or GPU, at a fixed frame time");
-    cli.add_option("--scenario", o.scenario, "run a scenario file and exit (1: an expectation failed, 2: bad file)")
-        ->check(CLI::ExistingFile);
+    // A missing or unreadable scenario file is a bad scenario (exit 2), reported by the runner.
+    cli.add_option("--scenario", o.scenario, "run a scenario file and exit (1: an expectation failed, 2: bad file)");
     cli.add_option("--save-dir", o.saveDir, "folder of the save store (default: ~/.local/share/citybus)");
     cli.add_option("--data", o.dataDir, "data folder (default: the data/ beside the executable)")->check(CLI::ExistingDirectory);
-    cli.add_option("--seed", o.seed, "seed of the random source");
+    // Unsigned parsing alone would wrap "-1" (and numbers past the limit) into some other seed.
+    const CLI::Validator wholeSeed(
+        [](std::string& v) {
+            std::uint64_t n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            return ec == std::errc() && end == v.data() + v.size() && !v.empty()
+                       ? std::string()
+                       : "the seed is a whole number from 0 to 18446744073709551615, not " + v;
+        },
+        "UINT");
+    cli.add_option("--seed", o.seed, "seed of the random source (0 or more)")->check(wholeSeed);
     cli.add_option("--dt", o.dt, "fixed frame time in seconds for headless runs")->check(CLI::Range(0.001, 0.25));
     cli.add_option("--seconds", o.seconds, "game time a headless run without a scenario lasts")->check(CLI::Range(0.0, 36000.0));
     cli.add_option("--start-scene", o.startScene, "first scene");
     cli.add_flag("--quiet", o.quiet, "keep engine log lines off the terminal");
     cli.add_flag("--fresh-save", o.freshSave, "start from an empty save store");
     cli.add_flag("--check-data", o.checkData, "check every data file and exit");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help prints and succeeds; every other flag fault is bad input.
+        return cli.exit(e) == 0 ? kOk : kBadInput;
+    }
+
+    // Read the scenario before anything starts, so a bad file fails at once.
+    cb::Json scenario;
+    if (!o.scenario.empty()) {
+        if (std::string err = cb::ScenarioRunner::readFile(o.scenario, scenario); !err.empty()) {
+            std::cout << "bad scenario: " << err << "\n";
+            return kBadInput;
+        }
+    }
 
     if (!o.scenario.empty() || o.checkData) o.headless = true;
     cb::Log::setEcho(!o.quiet);
@@ -70,28 +100,31 @@ int main(int argc, char** argv) {
     if (!errors.empty()) {
         std::cerr << "The game does not start on broken data (" << errors.size() << " fault"
                   << (errors.size() == 1 ? "" : "s") << " in " << cfg.dataDir << ").\n";
-        return 2;
+        return kBadInput;
     }
     if (o.checkData) {
         std::cout << "data in " << cfg.dataDir << " is sound\n";
-        return 0;
+        return kOk;
     }
 
     const float dt = static_cast<float>(o.dt);
     if (!o.scenario.empty()) {
         cb::ScenarioRunner runner(engine, dt, std::cout);
         cb::addGameSteps(runner);
-        return runner.runFile(o.scenario);
+        return runner.run(scenario, o.scenario);
     }
     auto first = engine.loadSceneAsync(o.startScene, cb::LoadSceneMode::Single);
-    if (!first->error().empty()) return 2;
+    if (!first->error().empty()) {
+        std::cerr << "cannot start: " << first->error() << "\n";
+        return kBadInput;
+    }
     if (o.headless) {
         const auto frames = static_cast<long>(o.seconds / o.dt);
         std::cout << "headless: running the game from '" << o.startScene << "' for " << o.seconds
                   << " s of game time at " << o.dt << " s a frame\n";
         for (long i = 0; i < frames && !engine.app().quitRequested; ++i) engine.tick(dt);
         std::cout << "headless: done at frame " << engine.time().frameCount << "\n";
-        return 0;
+        return kOk;
     }
     return cb::runWindow(engine);
 }

@@ -1,6 +1,9 @@
 #include "app/scenario_runner.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -17,6 +20,55 @@ constexpr int kMaxLoadFrames = 60 * 60;  // a scene that takes a minute to load 
 
 const std::set<std::string> kExpectKeys = {"path", "component", "field", "equals", "active",
                                            "text", "store", "absent", "log", "timeScale"};
+
+// Numbers in a scenario are taken only where they fit: a count beyond int
+// must not wrap into some other count.
+bool integerIn(const Json& v, long long lo, long long hi) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) {  // how the parser keeps every non-negative integer
+        const auto u = v.get<unsigned long long>();
+        return hi >= 0 && u <= static_cast<unsigned long long>(hi) && (lo <= 0 || u >= static_cast<unsigned long long>(lo));
+    }
+    const long long x = v.get<long long>();
+    return x >= lo && x <= hi;
+}
+
+bool floatFits(const Json& v) { return v.is_number() && std::isfinite(v.get<double>()) && std::abs(v.get<double>()) <= FLT_MAX; }
+
+// The argument of a "call" as the method table takes it; false when `j` has
+// no such form (or its number does not fit).
+bool argFromJson(const Json& j, Arg& out) {
+    if (j.is_boolean()) out = j.get<bool>();
+    else if (j.is_string()) out = j.get<std::string>();
+    else if (j.is_number_integer() && integerIn(j, INT_MIN, INT_MAX)) out = static_cast<int>(j.get<long long>());
+    else if (j.is_number_float() && floatFits(j)) out = j.get<float>();
+    else return false;
+    return true;
+}
+
+Component* componentNamed(GameObject& go, const std::string& name) {
+    for (const auto& owned : go.components())
+        if (owned->type().name == name) return owned.get();
+    return nullptr;
+}
+
+const std::set<std::string> kCallKeys = {"path", "component", "method", "args"};
+
+std::string checkCall(const Json& c) {
+    if (!c.is_object()) return "\"call\" takes {\"path\", \"component\", \"method\", \"args\": [...]}";
+    for (auto it = c.begin(); it != c.end(); ++it)
+        if (!kCallKeys.count(it.key())) return cat("unknown key '", it.key(), "' in call");
+    for (const char* k : {"path", "component", "method"})
+        if (!c.contains(k) || !c[k].is_string()) return "call needs \"path\", \"component\" and \"method\" as strings";
+    if (!c.contains("args")) return "";
+    const Json& args = c["args"];
+    if (!args.is_array() || args.size() > 1) return "\"args\" is a list of at most one value (an operation takes one argument or none)";
+    Arg a;
+    for (const Json& x : args)
+        if (!argFromJson(x, a))
+            return cat("call argument ", describe(x), " is not an int, a float within range, true, false or a string");
+    return "";
+}
 
 std::string short_(const Json& j) {
     std::string s = j.dump();
@@ -55,20 +107,43 @@ std::string checkExpect(const Json& e) {
 ScenarioRunner::ScenarioRunner(Engine& engine, float dt, std::ostream& out) : engine_(engine), dt_(dt), out_(out) {}
 
 void ScenarioRunner::addStep(const std::string& key, StepKind kind) { extra_[key] = std::move(kind); }
+void ScenarioRunner::addExpectation(const std::string& key, StepKind kind) { expectations_[key] = std::move(kind); }
+
+const ScenarioRunner::StepKind* ScenarioRunner::expectationFor(const Json& e) const {
+    if (!e.is_object()) return nullptr;
+    for (const auto& [key, kind] : expectations_)
+        if (e.contains(key)) return &kind;
+    return nullptr;
+}
+
+std::string ScenarioRunner::checkSeconds(const Json& v, const std::string& what) {
+    if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= kMaxStepSeconds) return "";
+    return cat(what, " takes a number of seconds from 0 to ", kMaxStepSeconds, ", not ", v.dump());
+}
 
 void ScenarioRunner::frames(int n) {
     for (int i = 0; i < n; ++i) engine_.tick(dt_);
 }
 
-ScenarioRunner::Status ScenarioRunner::runFile(const std::string& path) {
+std::string ScenarioRunner::readFile(const std::string& path, Json& doc) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return cat("there is no file '", path, "'");
+    if (fs::is_directory(path, ec)) return cat("'", path, "' is a folder, not a scenario file");
     std::ifstream in(path);
-    if (!in) {
-        out_ << "bad scenario: cannot read '" << path << "'\n";
-        return BadScenario;
+    if (!in) return cat("cannot read '", path, "'");
+    try {
+        doc = Json::parse(in);
+    } catch (const Json::exception& e) {
+        return cat("'", path, "' is not valid JSON: ", e.what());
     }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        out_ << "bad scenario: '" << path << "' is not valid JSON\n";
+    return "";
+}
+
+ScenarioRunner::Status ScenarioRunner::runFile(const std::string& path) {
+    Json doc;
+    if (std::string err = readFile(path, doc); !err.empty()) {
+        out_ << "bad scenario: " << err << "\n";
         return BadScenario;
     }
     return run(doc, path);
@@ -80,17 +155,30 @@ std::string ScenarioRunner::checkStep(const Json& s) const {
     const Json& v = s.begin().value();
     if (key == "store") {
         if (!v.is_object()) return "\"store\" takes an object of keys and values";
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (!v[it.key()].is_number() && !v[it.key()].is_string())
-                return cat("store key '", it.key(), "' must be given a number or a string");
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const Json& x = it.value();
+            if (!x.is_number() && !x.is_string()) return cat("store key '", it.key(), "' must be given a number or a string");
+            if (x.is_number_integer() && !integerIn(x, INT_MIN, INT_MAX))
+                return cat("store key '", it.key(), "': ", x.dump(), " is beyond the range of an int (", INT_MIN, " to ", INT_MAX, ")");
+            if (x.is_number_float() && !floatFits(x))
+                return cat("store key '", it.key(), "': ", x.dump(), " is beyond the range of a float");
+        }
         return "";
     }
     if (key == "load") return v.is_string() ? "" : "\"load\" takes a scene name";
-    if (key == "frames") return v.is_number_integer() && v.get<int>() >= 0 ? "" : "\"frames\" takes a count";
-    if (key == "seconds") return v.is_number() && v.get<double>() >= 0 ? "" : "\"seconds\" takes a number";
+    if (key == "frames") {
+        const long long most = std::llround(kMaxStepSeconds / dt_);
+        return integerIn(v, 0, most) ? "" : cat("\"frames\" takes a whole number from 0 to ", most, " (", kMaxStepSeconds,
+                                                 " s of game time), not ", v.dump());
+    }
+    if (key == "seconds") return checkSeconds(v, "\"seconds\"");
+    if (key == "call") return checkCall(v);
     if (key == "click" || key == "dump") return v.is_string() ? "" : cat("\"", key, "\" takes an object path");
     if (key == "key") return v.is_string() && keyFromName(v.get<std::string>()) ? "" : "\"key\" takes a key name (A–Z, 0–9, Space, Escape, …)";
-    if (key == "expect") return checkExpect(v);
+    if (key == "expect") {
+        if (const StepKind* kind = expectationFor(v)) return kind->check(v);
+        return checkExpect(v);
+    }
     if (auto it = extra_.find(key); it != extra_.end()) return it->second.check(v);
     return cat("unknown step '", key, "'");
 }
@@ -141,11 +229,11 @@ std::string ScenarioRunner::runStep(const Json& s, std::string& what) {
         return "";
     }
     if (key == "frames") {
-        frames(v.get<int>());
+        frames(static_cast<int>(v.get<long long>()));
         return "";
     }
     if (key == "seconds") {
-        frames(static_cast<int>(std::lround(v.get<double>() / dt_)));
+        frames(static_cast<int>(std::lround(v.get<double>() / dt_)));  // checked: at most kMaxStepSeconds
         return "";
     }
     if (key == "key") {
@@ -160,8 +248,40 @@ std::string ScenarioRunner::runStep(const Json& s, std::string& what) {
         out_ << dumpObject(*go).dump(2) << "\n";
         return "";
     }
-    if (key == "expect") return runExpect(v, what);
+    if (key == "expect") {
+        if (const StepKind* kind = expectationFor(v)) {
+            what = cat("expect ", short_(v));
+            return kind->run(v, *this);
+        }
+        return runExpect(v, what);
+    }
+    if (key == "call") return runCall(v);
     return extra_.at(key).run(v, *this);
+}
+
+// Runs an operation of a component's method table, as a button bound in data
+// or a delayed call would: it reaches what no player can click.
+std::string ScenarioRunner::runCall(const Json& c) {
+    GameObject* go = engine_.findByPath(c["path"].get<std::string>());
+    if (!go) return "no such object";
+    const std::string type = c["component"].get<std::string>();
+    Component* comp = componentNamed(*go, type);
+    if (!comp) return cat("the object has no ", type);
+    const std::string name = c["method"].get<std::string>();
+    const Method* m = comp->type().methods.find(name);
+    if (!m) {
+        std::string offered;
+        for (const Method& x : comp->type().methods.all()) offered += (offered.empty() ? "" : ", ") + x.name;
+        return cat(type, " offers no operation '", name, "' (it offers: ", offered.empty() ? "none" : offered, ")");
+    }
+    const bool given = c.contains("args") && !c["args"].empty();
+    if (m->arg == ArgKind::None && given) return cat(name, " takes no argument");
+    if (m->arg != ArgKind::None && !given) return cat(name, " takes ", argKindName(m->arg), "; give it in \"args\"");
+    Arg in, arg;
+    if (given) argFromJson(c["args"][0], in);
+    if (!convertArg(in, m->arg, arg)) return cat(name, " takes ", argKindName(m->arg), ", not ", describe(c["args"][0]));
+    m->call(*comp, arg);
+    return "";
 }
 
 std::string ScenarioRunner::runExpect(const Json& e, std::string& what) {
@@ -183,9 +303,7 @@ std::string ScenarioRunner::runExpect(const Json& e, std::string& what) {
         }
         const std::string comp = e["component"].get<std::string>();
         const std::string field = e["field"].get<std::string>();
-        Component* c = nullptr;
-        for (const auto& owned : go->components())
-            if (owned->type().name == comp) c = owned.get();
+        Component* c = componentNamed(*go, comp);
         if (!c) return cat("the object has no ", comp);
         // "a.b" reaches into records and the run-time state ("state.currentState").
         const Json dump = dumpComponent(*c);

@@ -18,6 +18,16 @@ public:
 
     ScenarioRunner(Engine& engine, float dt, std::ostream& out);
 
+    // The longest stretch of game time one step may run: what a mistyped
+    // number would otherwise turn into a hang.
+    static constexpr double kMaxStepSeconds = 36000;
+
+    // Reads a scenario file into `doc`; "" or what is wrong with the file.
+    static std::string readFile(const std::string& path, Json& doc);
+    // "" when `v` is a number of seconds from 0 to kMaxStepSeconds; else the
+    // fault, naming `what`.
+    static std::string checkSeconds(const Json& v, const std::string& what);
+
     Status runFile(const std::string& path);
     Status run(const Json& doc, const std::string& label);
 
@@ -28,6 +38,9 @@ public:
         std::function<std::string(const Json&, ScenarioRunner&)> run;
     };
     void addStep(const std::string& key, StepKind kind);
+    // Further expectations, chosen by a key of the expect object (the game
+    // adds "analytics").
+    void addExpectation(const std::string& key, StepKind kind);
 
     void frames(int n);
     Engine& engine() { return engine_; }
@@ -37,11 +50,14 @@ private:
     std::string checkStep(const Json& s) const;
     std::string runStep(const Json& s, std::string& describeOut);
     std::string runExpect(const Json& e, std::string& describeOut);
+    std::string runCall(const Json& c);
+    const StepKind* expectationFor(const Json& e) const;
 
     Engine& engine_;
     float dt_;
     std::ostream& out_;
     std::map<std::string, StepKind> extra_;
+    std::map<std::string, StepKind> expectations_;
 };
 
 }  // namespace cb

@@ -2,6 +2,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -32,12 +36,32 @@ std::optional<Key> mapKey(SDL_Keycode k) {
     }
 }
 
+constexpr int kNoWindow = 3;
+const char* const kUseHeadless = "run with --headless to play without a window";
+
+// SDL falls back to its invisible drivers when no display answers: the game
+// would run on in a window nobody sees. Only an explicit SDL_VIDEODRIVER may
+// choose them.
+bool invisibleDriver() {
+    const char* d = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!d || (asked && *asked)) return false;
+    return std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0;
+}
+
 }  // namespace
 
 int runWindow(Engine& engine) {
+    // These go to stderr whatever --quiet says: they are why the game stops.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::error(cat("cannot start the video system: ", SDL_GetError()));
-        return 3;
+        std::cerr << "cannot start the video system: " << SDL_GetError() << "; " << kUseHeadless << "\n";
+        return kNoWindow;
+    }
+    if (invisibleDriver()) {
+        std::cerr << "no display to open a window on (no video driver but '" << SDL_GetCurrentVideoDriver()
+                  << "' started); " << kUseHeadless << "\n";
+        SDL_Quit();
+        return kNoWindow;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -46,9 +70,9 @@ int runWindow(Engine& engine) {
                                           SDL_WINDOWPOS_CENTERED, 1280, 720,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
     if (!window) {
-        Log::error(cat("cannot open a window: ", SDL_GetError()));
+        std::cerr << "cannot open a window: " << SDL_GetError() << "; " << kUseHeadless << "\n";
         SDL_Quit();
-        return 3;
+        return kNoWindow;
     }
     SDL_GLContext gl = SDL_GL_CreateContext(window);
     if (gl) SDL_GL_SetSwapInterval(1);
