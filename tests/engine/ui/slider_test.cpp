@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/ui_test.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace cb::test {
 namespace {

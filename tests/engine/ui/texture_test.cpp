@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/engine/ui/ui_test.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace cb::test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "tests/engine/ui/ui_test.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace cb::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/engine/ui/ui_test.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 #include <fstream>
 #include <stdexcept>
