@@ -9,8 +9,8 @@
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_elements.h"
-#include "game/play/BusPointInfo.h"
-#include "game/play/LevelInfoCarrier.h"
+#include "game/core/BusPointInfo.h"
+#include "game/core/LevelInfoCarrier.h"
 
 namespace cb {
 

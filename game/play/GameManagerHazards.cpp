@@ -4,7 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/audio/SoundManager.h"
 #include "game/play/GameManager.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/StaticObjects.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/vehicle_controller.h"
 

@@ -4,7 +4,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/audio/SoundManager.h"
 #include "game/play/GameManager.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/StaticObjects.h"
 #include "game/vehicle/M_CarController.h"
 #include "game/vehicle/NavMeshPathDraw.h"
 #include "packages/vehicle/chase_camera.h"

@@ -7,7 +7,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/Data_Container.h"
 #include "game/play/GameManager.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/StaticObjects.h"
 #include "packages/vehicle/vehicle_controller.h"
 
 namespace cb {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/cameras/CameraFly.h"
-#include "game/play/LevelInfoCarrier.h"
+#include "game/core/LevelInfoCarrier.h"
 #include "tests/game/game_fixture.h"
 
 namespace cb::test {

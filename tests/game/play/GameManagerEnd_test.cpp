@@ -4,7 +4,7 @@
 
 #include "engine/core/player_prefs.h"
 #include "game/core/Data_Container.h"
-#include "game/frontend/SceneLoader.h"
+#include "game/core/SceneLoader.h"
 #include "tests/game/play/game_flow_fixture.h"
 
 namespace cb::test {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/rigidbody.h"
-#include "game/play/BusPointInfo.h"
+#include "game/core/BusPointInfo.h"
 #include "packages/walker/spline_walker.h"
 #include "tests/game/play/game_flow_fixture.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/play/LevelDataCheck.h"
-#include "game/play/LevelInfoCarrier.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/LevelInfoCarrier.h"
+#include "game/core/StaticObjects.h"
 #include "tests/game/game_fixture.h"
 
 namespace cb::test {

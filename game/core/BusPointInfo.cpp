@@ -1,4 +1,4 @@
-#include "game/play/BusPointInfo.h"
+#include "game/core/BusPointInfo.h"
 
 namespace cb {
 

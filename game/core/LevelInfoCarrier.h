@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
-#include "game/play/CameraAnimPositions.h"
+#include "game/core/CameraAnimPositions.h"
 
 namespace cb {
 

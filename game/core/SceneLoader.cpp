@@ -1,4 +1,4 @@
-#include "game/frontend/SceneLoader.h"
+#include "game/core/SceneLoader.h"
 
 #include "engine/core/log.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/LevelInfoCarrier.h"
+#include "game/core/LevelInfoCarrier.h"
 
 namespace cb {
 

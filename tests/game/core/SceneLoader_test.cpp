@@ -4,7 +4,7 @@
 
 #include "engine/core/json_values.h"
 #include "engine/ui/ui_elements.h"
-#include "game/frontend/SceneLoader.h"
+#include "game/core/SceneLoader.h"
 #include "tests/game/game_fixture.h"
 
 namespace cb::test {
