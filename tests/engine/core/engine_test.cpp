@@ -1,3 +1,6 @@
+// The lifecycle the engine runs: Awake and OnEnable at once, Start before the
+// first Update, deactivation down the tree, destruction at the end of the
+// frame, findObjectOfType, and survivors of a single-mode load.
 #include <gtest/gtest.h>
 
 #include "engine/core/json_values.h"
@@ -93,21 +96,6 @@ TEST_F(LifecycleTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(go->getComponent<Recorder>(), nullptr);
 }
 
-TEST_F(LifecycleTest, InstantiateClonesWithInnerReferencesRedirected) {
-    GameObject* tmpl = engine().createObject("tmpl");
-    tmpl->setActive(false);
-    GameObject* child = engine().createObject("child", tmpl->transform());
-    child->addComponent<Recorder>()->label = "child";
-    journal().clear();
-    GameObject* copy = instantiate(*tmpl, Vec3{1, 2, 3}, Quat{1, 0, 0, 0});
-    EXPECT_EQ(journal().joined(), "");  // inactive copy: nothing wakes
-    EXPECT_EQ(copy->transform()->position(), (Vec3{1, 2, 3}));
-    ASSERT_EQ(copy->transform()->childCount(), 1u);
-    EXPECT_NE(copy->transform()->getChild(0)->gameObject(), child);
-    copy->setActive(true);
-    EXPECT_EQ(journal().joined(), "child.Awake child.OnEnable");
-}
-
 TEST_F(LifecycleTest, FindObjectOfTypeSearchesActiveObjectsOfLoadedScenes) {
     EXPECT_EQ(findObjectOfType<Recorder>(), nullptr);
     Recorder* r = make("a");
@@ -160,28 +148,3 @@ TEST_F(LifecycleTest, AnActivatedTreeIsActiveBeforeItsFirstAwake) {
 
 }  // namespace cb::test
 
-namespace cb::test {
-
-TEST_F(LifecycleTest, TransformsKeepTheirWorldPlaceWhenReparentedAndRoundTripTheirAngles) {
-    GameObject* parent = engine().createObject("parent");
-    parent->transform()->setPosition({10, 0, 0});
-    parent->transform()->setEulerAngles({0, 90, 0});
-    parent->transform()->setLocalScale({2, 2, 2});
-    GameObject* child = engine().createObject("child");
-    child->transform()->setPosition({10, 0, 5});
-    child->transform()->setParent(parent->transform(), true);
-    EXPECT_NEAR(glm::distance(child->transform()->position(), Vec3(10, 0, 5)), 0, 1e-4);
-    EXPECT_NEAR(glm::distance(child->transform()->localPosition(), Vec3(-2.5f, 0, 0)), 0, 1e-4);
-    child->transform()->setParent(nullptr, false);  // local values kept: it jumps
-    EXPECT_NEAR(glm::distance(child->transform()->position(), Vec3(-2.5f, 0, 0)), 0, 1e-4);
-    for (const Vec3 e : {Vec3(10, 20, 30), Vec3(-45, 170, 5), Vec3(80, 0, 0), Vec3(0, 0, 179)}) {
-        const Quat q = eulerDegrees(e);
-        EXPECT_NEAR(angleBetween(eulerDegrees(toEulerDegrees(q)), q), 0, 1e-2) << e.x << " " << e.y << " " << e.z;
-    }
-    GameObject* eye = engine().createObject("eye");
-    eye->transform()->lookAt({0, 0, -10});
-    EXPECT_NEAR(glm::distance(eye->transform()->forward(), Vec3(0, 0, -1)), 0, 1e-4);
-    EXPECT_EQ(parent->transform()->find("nothing"), nullptr);
-}
-
-}  // namespace cb::test

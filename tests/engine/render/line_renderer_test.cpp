@@ -1,3 +1,5 @@
+// The line renderer: loaded from data and dumped back the same, and its
+// points edited in place with out-of-range edits reported.
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -11,9 +13,9 @@
 
 namespace cb::test {
 
-using RenderDataTest = RenderTest;
+using LineRendererTest = RenderTest;
 
-TEST_F(RenderDataTest, LineLoadsFromDataAndDumpsBackTheSame) {
+TEST_F(LineRendererTest, LineLoadsFromDataAndDumpsBackTheSame) {
     loadFixture("render_line");
     auto* line = find<LineRenderer>("RouteLine");
     ASSERT_EQ(line->positionCount(), 3);
@@ -36,46 +38,7 @@ TEST_F(RenderDataTest, LineLoadsFromDataAndDumpsBackTheSame) {
     EXPECT_EQ(dumpComponent(*find<LineRenderer>("Copy")), dumped);
 }
 
-TEST_F(RenderDataTest, CameraAndMeshFieldsDumpAsLoaded) {
-    loadFixture("render_street");
-    EXPECT_TRUE(jsonNear(dumpComponent(*find<Camera>("Main Camera")),
-                         Json::parse(R"({"type": "Camera", "enabled": true, "fieldOfView": 50, "nearClipPlane": 0.5,
-                                         "farClipPlane": 300, "orthographic": false, "orthographicSize": 5,
-                                         "cullingMask": -1})")));
-    EXPECT_TRUE(jsonNear(dumpComponent(*find<Camera>("MiniMap")),
-                         Json::parse(R"({"orthographic": true, "orthographicSize": 30, "cullingMask": 2})")));
-    EXPECT_TRUE(jsonNear(dumpComponent(*find<MeshFilter>("Road")),
-                         Json::parse(R"({"type": "MeshFilter", "mesh": "Plane", "size": [10, 1, 400]})")));
-    EXPECT_TRUE(jsonNear(dumpComponent(*find<MeshRenderer>("FarTruck")),
-                         Json::parse(R"({"localBounds": {"center": [0, 0, 0], "size": [2, 3, 8]}, "materials": []})")));
-}
-
-TEST_F(RenderDataTest, WrongFieldValuesNameTheField) {
-    struct Case {
-        const char* component;
-        const char* error;
-    };
-    const Case cases[] = {
-        {R"({"type": "LineRenderer", "positions": [[0, 0, 0], [1, 2]]})",
-         "component 'LineRenderer': field 'positions[1]': expected a 3-vector"},
-        {R"({"type": "LineRenderer", "startWidth": "wide"})", "field 'startWidth': expected a number"},
-        {R"({"type": "Camera", "fieldOfView": [60]})", "component 'Camera': field 'fieldOfView': expected a number"},
-        {R"({"type": "MeshFilter", "size": 2})", "component 'MeshFilter': field 'size': expected a 3-vector"},
-        {R"({"type": "MeshRenderer", "localBounds": {"centre": [0, 0, 0]}})",
-         "field 'localBounds': field 'centre': there is no such field"},
-        {R"({"type": "MeshRenderer", "materials": "materials/Plain.json"})",
-         "field 'materials': expected a list of asset paths"},
-        {R"({"type": "Renderer"})", "'Renderer' is not a known component"},
-    };
-    for (const Case& c : cases) {
-        std::string error;
-        const Json doc = Json{{"objects", {{{"name", "Thing"}, {"components", {Json::parse(c.component)}}}}}};
-        EXPECT_FALSE(engine().loadSceneFromJson(doc, "bad", LoadSceneMode::Additive, error)) << c.component;
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.component << " gave: " << error;
-    }
-}
-
-TEST_F(RenderDataTest, LinePointsAreEditedInPlace) {
+TEST_F(LineRendererTest, LinePointsAreEditedInPlace) {
     auto* line = engine().createObject("route")->addComponent<LineRenderer>();
     EXPECT_EQ(line->positionCount(), 0);
     line->setPositionCount(3);

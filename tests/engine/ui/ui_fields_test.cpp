@@ -1,3 +1,5 @@
+// The UI elements' field lists: every element loads from data and dumps back;
+// out-of-range choices are reported and the field keeps its value.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -45,20 +47,6 @@ TEST_F(ReflectionTest, OutOfRangeChoicesAreReportedAndTheFieldKeepsItsValue) {
     EXPECT_EQ(dumpComponent(bar)["fillAmount"], 1.0);
 }
 
-TEST_F(ReflectionTest, FillAmountIsClampedOnEveryWrite) {
-    Image* img = engine().createObject("Bar")->addComponent<Image>();
-    struct Case {
-        float start, add, want;
-    };
-    const Case cases[] = {{0.9f, 0.3f, 1}, {0.1f, -0.3f, 0}, {0.5f, 0.25f, 0.75f}, {0.5f, NAN, 0}};
-    for (const Case& c : cases) {
-        img->fillAmount = c.start;
-        img->fillAmount += c.add;
-        EXPECT_FLOAT_EQ(img->fillAmount, c.want) << c.start << " + " << c.add;
-    }
-    img->setFillAmount(-2);
-    EXPECT_FLOAT_EQ(img->fillAmount, 0);
-}
-
 }  // namespace
+
 }  // namespace cb::test

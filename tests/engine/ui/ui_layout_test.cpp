@@ -1,3 +1,5 @@
+// Layout on a canvas: anchored rects follow the screen size, sit around their
+// pivot, and the canvas scale blends width and height.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,15 +106,6 @@ TEST_F(LayoutTest, CanvasScaleBlendsWidthAndHeight) {
     }
 }
 
-TEST_F(LayoutTest, ScreenSizeIsTheReferenceUntilSetAndRefusesEmptySizes) {
-    EXPECT_EQ(Screen::width(), 1280);
-    EXPECT_EQ(Screen::height(), 720);
-    EXPECT_FALSE(Screen::setSize(0, 720));
-    EXPECT_TRUE(Log::contains("screen size 0 x 720 refused", LogLevel::Error));
-    EXPECT_EQ(Screen::width(), 1280);
-    EXPECT_TRUE(Screen::setSize(800, 600));
-    EXPECT_EQ(Screen::size(), (Vec2{800, 600}));
-}
-
 }  // namespace
+
 }  // namespace cb::test

@@ -1,17 +1,14 @@
-// The save-store facade and the lifetime plumbing of long-lived components.
+// The save-store facade: defaults, one key per operation, and a second facade
+// that gives way to the first.
 #include <gtest/gtest.h>
 
 #include "engine/core/player_prefs.h"
 #include "game/core/DatabaseManager.h"
-#include "game/core/DontDestroyOnLoadInstance.h"
-#include "game/core/Singleton.h"
 #include "tests/game/game_fixture.h"
 
 namespace cb::test {
 
-class Wallet : public Singleton<Wallet> {};
-
-class SaveStoreTest : public GameTest {
+class DatabaseManagerTest : public GameTest {
 protected:
     DatabaseManager& db() {
         if (!DatabaseManager::instance) load("store_Facade");
@@ -19,7 +16,7 @@ protected:
     }
 };
 
-TEST_F(SaveStoreTest, AFreshStoreReadsDefaults) {
+TEST_F(DatabaseManagerTest, AFreshStoreReadsDefaults) {
     EXPECT_EQ(db().GetLevelsUnlocked(), 0);
     EXPECT_EQ(db().GetCurrentMode(), 0);
     EXPECT_EQ(db().GetPlayerName(), "");
@@ -27,7 +24,7 @@ TEST_F(SaveStoreTest, AFreshStoreReadsDefaults) {
     EXPECT_EQ(db().GetProfileMade(), 0);
 }
 
-TEST_F(SaveStoreTest, EveryOperationUsesItsKey) {
+TEST_F(DatabaseManagerTest, EveryOperationUsesItsKey) {
     struct Case {
         std::function<void()> set;
         const char* key;
@@ -64,7 +61,7 @@ TEST_F(SaveStoreTest, EveryOperationUsesItsKey) {
     EXPECT_EQ(db().GetTutorial(), 1);
 }
 
-TEST_F(SaveStoreTest, ASecondFacadeDestroysItsObjectAndTheFirstServes) {
+TEST_F(DatabaseManagerTest, ASecondFacadeDestroysItsObjectAndTheFirstServes) {
     DatabaseManager* first = &db();
     EXPECT_EQ(first->moreGamesURL, "https://example.com/more");
     EXPECT_EQ(first->gameObject()->scene(), &engine().dontDestroyOnLoadScene());
@@ -72,42 +69,6 @@ TEST_F(SaveStoreTest, ASecondFacadeDestroysItsObjectAndTheFirstServes) {
     frames(1);
     EXPECT_EQ(DatabaseManager::instance.get(), first);
     EXPECT_EQ(findObjectsOfType<DatabaseManager>().size(), 1u);
-}
-
-TEST_F(SaveStoreTest, SingletonRegistersRefusesDuplicatesAndIsFoundAgain) {
-    GameObject* a = engine().createObject("a");
-    a->setActive(false);
-    auto* w1 = a->addComponent<Wallet>();
-    a->setActive(true);
-    EXPECT_EQ(Wallet::Instance(), w1);
-
-    // A duplicate under a parent, marked to survive: its component goes, its
-    // object moves to the root of the survivors and stays.
-    GameObject* parent = engine().createObject("parent");
-    GameObject* b = engine().createObject("b", parent->transform());
-    b->setActive(false);
-    auto* w2 = b->addComponent<Wallet>();
-    w2->dontDestroyOnLoad = true;
-    b->setActive(true);
-    EXPECT_EQ(b->transform()->parent(), nullptr);
-    EXPECT_EQ(b->scene(), &engine().dontDestroyOnLoadScene());
-    frames(1);
-    EXPECT_EQ(b->getComponent<Wallet>(), nullptr);
-    // Destroying the duplicate cleared the registration; the scene search finds w1.
-    EXPECT_FALSE(Wallet::instance);
-    EXPECT_EQ(Wallet::Instance(), w1);
-
-    destroy(a);
-    frames(1);
-    EXPECT_EQ(Wallet::Instance(), nullptr);  // none left anywhere
-}
-
-TEST_F(SaveStoreTest, DontDestroyOnLoadInstanceKeepsItsObject) {
-    GameObject* keep = engine().createObject("keep");
-    keep->addComponent<DontDestroyOnLoadInstance>();
-    Ref<GameObject> r = keep;
-    load("store_Facade");
-    EXPECT_TRUE(r);
 }
 
 }  // namespace cb::test

@@ -10,6 +10,22 @@
 
 namespace cb::test {
 
+// The bus, route line, minimap camera and wallet reach the controller only
+// through LevelRun; once the controller is gone their reports reach nobody.
+TEST_F(GameFlowTest, TheRunIsReachableFromBelowOnlyWhileItsControllerLives) {
+    startRun(0, 0);
+    EXPECT_EQ(LevelRun::current(), static_cast<LevelRun*>(&gm()));
+    load("MainMenu");
+    EXPECT_FALSE(GameManager::instance);
+    EXPECT_EQ(LevelRun::current(), nullptr);
+    LevelRun::waterEntered.emit();
+    LevelRun::busPointReached.emit();
+    LevelRun::tripleCoinsEarned.emit();
+    LevelRun::skipLevelEarned.emit();
+    frames(2);
+    EXPECT_FALSE(GameManager::instance);
+}
+
 TEST_F(GameFlowTest, CareerLoadsTheChosenTemplateAndItsCity) {
     startRun(0, 2);
     EXPECT_EQ(gm().levelObj->name, "Level3");

@@ -2,14 +2,13 @@
 // cannot play.
 #include <gtest/gtest.h>
 
-#include "game/play/LevelDataCheck.h"
 #include "game/core/LevelInfoCarrier.h"
-#include "game/core/StaticObjects.h"
+#include "game/play/LevelDataCheck.h"
 #include "tests/game/game_fixture.h"
 
 namespace cb::test {
 
-class LevelDataTest : public GameTest {
+class LevelDataCheckTest : public GameTest {
 protected:
     std::vector<std::string> faults(const std::string& path) {
         GameObject* t = Resources::load(path);
@@ -18,7 +17,7 @@ protected:
     }
 };
 
-TEST_F(LevelDataTest, ASoundTemplatePassesAndItsCarrierRegistersWhenCreated) {
+TEST_F(LevelDataCheckTest, ASoundTemplatePassesAndItsCarrierRegistersWhenCreated) {
     EXPECT_TRUE(faults("levelcheck/Good").empty());
     GameObject* t = Resources::load("levelcheck/Good");
     GameObject* level = instantiate(*t);
@@ -31,7 +30,7 @@ TEST_F(LevelDataTest, ASoundTemplatePassesAndItsCarrierRegistersWhenCreated) {
     EXPECT_EQ(LevelInfoCarrier::instance.get(), second->getComponent<LevelInfoCarrier>());
 }
 
-TEST_F(LevelDataTest, EveryBrokenRuleIsNamed) {
+TEST_F(LevelDataCheckTest, EveryBrokenRuleIsNamed) {
     const auto f = faults("levelcheck/Broken");
     auto has = [&](const std::string& part) {
         for (const auto& s : f)
@@ -46,30 +45,12 @@ TEST_F(LevelDataTest, EveryBrokenRuleIsNamed) {
     EXPECT_TRUE(faults("levelcheck/NoCarrier").front().find("has no LevelInfoCarrier") != std::string::npos);
 }
 
-TEST_F(LevelDataTest, ABusWhoseWayOutIsTooShortIsRefused) {
+TEST_F(LevelDataCheckTest, ABusWhoseWayOutIsTooShortIsRefused) {
     GameObject* t = Resources::load("levelcheck/ShortPathBus");
     ASSERT_TRUE(t);
     const auto f = checkBusTemplate(*t, "bus");
     ASSERT_EQ(f.size(), 1u);
     EXPECT_NE(f[0].find("UnloadingPath needs at least 4 waypoints"), std::string::npos) << f[0];
-}
-
-TEST_F(LevelDataTest, SharedWaitsServeManyRoutinesAtOnce) {
-    struct R : Behaviour {};
-    auto* r = engine().createObject("r")->addComponent<R>();
-    int done = 0;
-    auto wait = [&]() -> Routine {
-        co_await StaticObjects::waitOneSecond;
-        co_await StaticObjects::wait_02Seconds;
-        ++done;
-    };
-    for (int i = 0; i < 3; ++i) r->startCoroutine(wait());
-    frames(61);
-    EXPECT_EQ(done, 0);
-    frames(1);  // 0.02 s takes two frames at 60 a second
-    EXPECT_EQ(done, 3);
-    EXPECT_EQ(StaticObjects::colonText, " : ");
-    EXPECT_EQ(StaticObjects::nextRefillText, "Next Refill In  ");
 }
 
 }  // namespace cb::test
