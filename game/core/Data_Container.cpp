@@ -1,8 +1,8 @@
 #include "game/core/Data_Container.h"
 
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
-#include "engine/core/event.h"
 #include "game/core/LevelRun.h"
 
 namespace cb {

@@ -6,8 +6,8 @@
 #include "game/core/Data_Container.h"
 #include "game/core/DatabaseManager.h"
 #include "game/core/SceneLoader.h"
-#include "game/play/GameManager.h"
 #include "game/core/StaticObjects.h"
+#include "game/play/GameManager.h"
 #include "packages/vehicle/chase_camera.h"
 
 namespace cb {
