@@ -24,7 +24,11 @@ void put16(Bytes& b, unsigned v) {
 void put32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
 }
-void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+// Byte by byte: GCC 12 at -O3 misreads a 4-byte insert into a growing vector
+// as an overflow.
+void tag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
 
 struct WavLayout {
     unsigned format = 1, channels = 1, rate = 22050, bits = 16;
