@@ -91,10 +91,6 @@ public:
                             const Quat* rotation = nullptr);
     void destroy(Object* o);
     void dontDestroyOnLoad(GameObject& go);
-    void reparent(GameObject& go, GameObject* newParent);
-    void onActiveSelfChanged(GameObject& go);
-    void onEnabledChanged(Behaviour& b);
-    void onComponentAdded(GameObject& go, Component& c);
     // Object at "Root/Child/…" in the loaded scenes (inactive ones included).
     GameObject* findByPath(const std::string& path) const;
     // Visits every object of the loaded scenes, depth first.
@@ -113,6 +109,14 @@ public:
 
 private:
     friend class SceneBuilder;
+    // Objects, components and transforms report their own changes here.
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Transform;
+    void reparent(GameObject& go, GameObject* newParent);
+    void onActiveSelfChanged(GameObject& go);
+    void onEnabledChanged(Behaviour& b);
+    void onComponentAdded(GameObject& go, Component& c);
     void refreshActive(GameObject& go);
     bool shouldBeActive(const GameObject& go) const;
     void markActiveTree(GameObject& go);

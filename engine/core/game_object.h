@@ -73,17 +73,18 @@ public:
 
     static void methods(MethodTable& m);
 
+private:
+    friend class Engine;
+    friend class SceneBuilder;
+    friend struct ObjectAssembly;
+    void attach(Component* c, const TypeInfo& type);
+
     // For code that assembles a tree outside any scene (loading, copying):
     // nothing of the lifecycle runs.
     void adoptComponent(Component* c, const TypeInfo& type);
     void adoptChild(GameObject* child);
     void initActiveSelf(bool active) { activeSelf_ = active; }
     void setSceneRecursive(Scene* s);
-
-private:
-    friend class Engine;
-    friend class SceneBuilder;
-    void attach(Component* c, const TypeInfo& type);
 
     Transform* transform_;  // also components_[0]
     std::vector<std::unique_ptr<Component>> components_;

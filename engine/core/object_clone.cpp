@@ -6,6 +6,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/log.h"
+#include "engine/core/object_assembly.h"
 
 namespace cb {
 namespace {
@@ -48,7 +49,7 @@ GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*
     auto* go = new GameObject(src.name);
     go->tag = src.tag;
     go->layer = src.layer;
-    go->initActiveSelf(src.activeSelf());
+    ObjectAssembly::initActiveSelf(*go, src.activeSelf());
     Transform* t = go->transform();
     t->setLocalPosition(src.transform()->localPosition());
     t->setLocalRotation(src.transform()->localRotation());
@@ -62,13 +63,13 @@ GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*
             continue;
         }
         Component* copy = c.type().clone(c);
-        go->adoptComponent(copy, c.type());
+        ObjectAssembly::adoptComponent(*go, copy, c.type());
         map.emplace_back(&c, copy);
         copies.push_back(copy);
     }
     for (Transform* child : src.transform()->children()) {
         GameObject* cc = copyTree(*child->gameObject(), map, copies);
-        go->adoptChild(cc);
+        ObjectAssembly::adoptChild(*go, cc);
     }
     return go;
 }

@@ -1,6 +1,6 @@
 #include "game/cameras/CameraFly.h"
 
-#include "game/play/LevelInfoCarrier.h"
+#include "game/core/LevelInfoCarrier.h"
 
 namespace cb {
 namespace {

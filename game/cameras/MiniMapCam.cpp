@@ -1,11 +1,11 @@
 #include "game/cameras/MiniMapCam.h"
 
-#include "game/play/GameManager.h"
+#include "game/core/LevelRun.h"
 
 namespace cb {
 
 void MiniMapCam::Start() {
-    if (GameManager* gm = GameManager::instance.get(); gm && gm->vehicleObj) player = gm->vehicleObj->transform();
+    if (LevelRun* gm = LevelRun::current(); gm && gm->vehicleObj) player = gm->vehicleObj->transform();
 }
 
 void MiniMapCam::Update() {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
-#include "game/frontend/WatchVideoStore.h"
-#include "game/play/GameManager.h"
+#include "game/core/LevelRun.h"
 
 namespace cb {
 
@@ -48,12 +48,13 @@ void Data_Container::CoinsAddition(int coins) {
 
 void Data_Container::RewardedAdWatched() {
     if (currentRewardedAdId == 2) {
-        if (GameManager* gm = GameManager::instance.get()) gm->RewardSkipLevel();
+        LevelRun::skipLevelEarned.emit();
     } else if (currentRewardedAdId == 1) {
-        if (GameManager* gm = GameManager::instance.get()) gm->Reward3xCoins();
+        LevelRun::tripleCoinsEarned.emit();
     } else if (currentRewardedAdId == 0) {
-        if (WatchVideoStore* store = watchVideoStore.get(); store && store->isActiveAndEnabled())
-            store->WatchVideoSuccess(0);
+        // The store sits above the wallet, so it is paid through its named operation.
+        if (Behaviour* store = watchVideoStore.get(); store && store->isActiveAndEnabled())
+            if (const Method* pay = findMethod(*store, "WatchVideoSuccess")) pay->call(*store, Arg{0});
     }
 }
 

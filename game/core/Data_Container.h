@@ -6,15 +6,13 @@
 
 namespace cb {
 
-class WatchVideoStore;
-
 class Data_Container : public Singleton<Data_Container> {
 public:
     // What the rewarded video being shown pays: 0 the video store, 1 the
     // completion bonus, 2 the level skip; other ids pay nothing.
     static inline int currentRewardedAdId = 0;
 
-    Ref<WatchVideoStore> watchVideoStore;
+    Ref<Behaviour> watchVideoStore;  // the video coin store (frontend), set in the scene
     Signal onCoinsUpdate;
 
     int Coins() const;      // a negative stored balance reads as 0, with a warning

@@ -31,6 +31,7 @@ void WatchVideoStore::methods(MethodTable& m) {
     m.add("ShowRewardedAd", &WatchVideoStore::ShowRewardedAd);
     m.add("OpenWatchVideoStore", &WatchVideoStore::OpenWatchVideoStore);
     m.add("BackButtonClick", &WatchVideoStore::BackButtonClick);
+    m.add("WatchVideoSuccess", &WatchVideoStore::WatchVideoSuccess);  // the wallet pays reward 0 through it
 }
 
 int WatchVideoStore::GetWatchedVideo(int i) { return PlayerPrefs::getInt("GetWatchVideo" + std::to_string(i)); }

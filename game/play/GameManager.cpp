@@ -11,8 +11,8 @@
 #include "game/cameras/CameraFly.h"
 #include "game/core/Data_Container.h"
 #include "game/core/DatabaseManager.h"
-#include "game/frontend/SceneLoader.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/SceneLoader.h"
+#include "game/core/StaticObjects.h"
 #include "game/vehicle/M_CarController.h"
 #include "game/vehicle/NavMeshPathDraw.h"
 #include "packages/minimap/minimap_controller.h"
@@ -21,6 +21,29 @@
 #include "packages/vehicle/vehicle_input.h"
 
 namespace cb {
+namespace {
+
+// The lower layers report through the level run's signals; each report reaches
+// the controller that is running, if any.
+void listenToTheLowerLayers() {
+    static const bool wired = [] {
+        auto toRunning = [](void (GameManager::*op)()) {
+            return [op] {
+                if (GameManager* gm = GameManager::instance.get()) (gm->*op)();
+            };
+        };
+        LevelRun::waterEntered.connect(toRunning(&GameManager::WaterEnter));
+        LevelRun::busPointReached.connect(toRunning(&GameManager::BusPointCutscene));
+        LevelRun::pickPointReached.connect(toRunning(&GameManager::pickpointreached));
+        LevelRun::truckParked.connect(toRunning(&GameManager::TruckParked));
+        LevelRun::tripleCoinsEarned.connect(toRunning(&GameManager::Reward3xCoins));
+        LevelRun::skipLevelEarned.connect(toRunning(&GameManager::RewardSkipLevel));
+        return true;
+    }();
+    (void)wired;
+}
+
+}  // namespace
 
 void GameManager::fields(FieldVisitor& f) {
     f("levelsName", levelsName);
@@ -124,6 +147,8 @@ void GameManager::placeBus(Transform* at) {
 
 void GameManager::Awake() {
     instance = this;
+    current_ = this;
+    listenToTheLowerLayers();
     Application::setSleepTimeout(AppSettings::kNeverSleep);
     Physics::setReuseCollisionCallbacks(true);
     Time::setTimeScale(1);
@@ -186,6 +211,7 @@ bool GameManager::loadLevel() {
 
 void GameManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
+    if (current_.get() == this) current_ = nullptr;
 }
 
 void GameManager::ObjectsToInstansiate() {

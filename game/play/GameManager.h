@@ -9,8 +9,9 @@
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_elements.h"
-#include "game/play/BusPointInfo.h"
-#include "game/play/LevelInfoCarrier.h"
+#include "game/core/BusPointInfo.h"
+#include "game/core/LevelInfoCarrier.h"
+#include "game/core/LevelRun.h"
 
 namespace cb {
 
@@ -25,7 +26,10 @@ class VehicleController;
 class VehicleInput;
 class WalkPath;
 
-class GameManager : public Behaviour {
+// Its members that the bus, the route line, the minimap camera and the wallet
+// read (vehicleObj, IsEnvLoaded, the HUD pieces the bus drives, the current
+// stop, timeLeft) live in its LevelRun base.
+class GameManager : public Behaviour, public LevelRun {
 public:
     static inline Ref<GameManager> instance;
 
@@ -33,7 +37,6 @@ public:
     std::vector<std::string> levelsName;
     std::vector<std::string> playersNames;
     Ref<SceneLoader> AssetsLoader;
-    bool IsEnvLoaded = false;
     Ref<GameObject> levelObj;
     Ref<LevelInfoCarrier> _levelInfoCarrier;
     int currentLevel = 0;
@@ -41,7 +44,6 @@ public:
     int currentMode = 0;
 
     // Bus and cameras.
-    Ref<GameObject> vehicleObj;
     Ref<M_CarController> carController;
     Ref<WalkPath> loadingpath;
     Ref<WalkPath> unloadingpath;
@@ -55,15 +57,14 @@ public:
 
     // Interface.
     Ref<GameObject> gameplayPanel, objectivePanel, pausePanel, winPanel, missionCompletePanel, missionFailPanel,
-        loadingPanel, doorButton, confettiObj, fuelfill, timer, seat;
-    Ref<Text> timerText, coinsTextGameplay, coinsTextGameover, coinsTextGameComplete, levelCompleteRewardText,
+        loadingPanel, doorButton, confettiObj, seat;
+    Ref<Text> coinsTextGameover, coinsTextGameComplete, levelCompleteRewardText,
         failReasonText, failText, writeText, KmhSpeed, _levelNO, _SeatNO;
-    Ref<Image> parkingFillBar, refulerTankerBar;
+    Ref<Image> refulerTankerBar;
     Ref<Button> tripleRewardButton;
 
     // Level-run state.
     int BussStopNumber = 0;
-    Ref<BusPointInfo> _busPointInfo;
     std::vector<Ref<GameObject>> passengers;
     std::vector<Ref<GameObject>> unloadedPessangers;
     int NoToLoad = 0;
@@ -71,7 +72,6 @@ public:
     int _SeatNUMBER = 0;
     int seatstadd = 0;
     int LevelNumber = 0;
-    int timeLeft = 0;
     int levelReward = 0;
     bool isGameOver = false;
     RoutineHandle timerRoutine;
@@ -127,7 +127,7 @@ public:
     void PlayMusic();
 
     // Shared with the bus's refuel sequence.
-    Routine RefuelSequence(bool withParticles);
+    Routine RefuelSequence(bool withParticles) override;
     Rigidbody* busBody() const;
 
 private:

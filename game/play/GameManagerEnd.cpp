@@ -5,9 +5,9 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/Data_Container.h"
 #include "game/core/DatabaseManager.h"
-#include "game/frontend/SceneLoader.h"
+#include "game/core/SceneLoader.h"
+#include "game/core/StaticObjects.h"
 #include "game/play/GameManager.h"
-#include "game/play/StaticObjects.h"
 #include "packages/vehicle/chase_camera.h"
 
 namespace cb {

@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/StaticObjects.h"
 #include "game/play/GameManager.h"
-#include "game/play/StaticObjects.h"
 #include "packages/vehicle/chase_camera.h"
 #include "packages/vehicle/vehicle_controller.h"
 

@@ -5,9 +5,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "game/play/BusPointInfo.h"
-#include "game/play/LevelInfoCarrier.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/BusPointInfo.h"
+#include "game/core/LevelInfoCarrier.h"
+#include "game/core/StaticObjects.h"
 #include "game/vehicle/M_CarController.h"
 #include "packages/walker/walk_path.h"
 

@@ -6,8 +6,8 @@
 #include "engine/physics/collider.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/Data_Container.h"
-#include "game/play/GameManager.h"
-#include "game/play/StaticObjects.h"
+#include "game/core/LevelRun.h"
+#include "game/core/StaticObjects.h"
 #include "packages/vehicle/vehicle_controller.h"
 
 namespace cb {
@@ -24,7 +24,7 @@ GameObject* firstChild(GameObject& zone) {
     return c ? c->gameObject() : nullptr;
 }
 
-void bonusTimerDone(GameManager* gm) {
+void bonusTimerDone(LevelRun* gm) {
     if (!gm) return;
     if (gm->timerText) gm->timerText->color = Color::white();
     if (gm->timer) gm->timer->setActive(false);
@@ -78,14 +78,14 @@ void M_CarController::OnDisable() {
     for (const Ref<GameObject>& zone : tollZonesWaiting_)
         if (Animator* a = animatorOf(zone.get())) a->play("up");
     tollZonesWaiting_.clear();
-    if (!bonusZonesHidden_.empty()) bonusTimerDone(GameManager::instance.get());
+    if (!bonusZonesHidden_.empty()) bonusTimerDone(LevelRun::current());
 }
 
 void M_CarController::OnTriggerEnter(Collider& other) {
     GameObject* zone = other.gameObject();
     if (!zone) return;
     const std::string& tag = zone->tag;
-    GameManager* gm = GameManager::instance.get();
+    LevelRun* gm = LevelRun::current();
     SoundManager* sound = SoundManager::instance.get();
     const bool stopFree = !isParked && !parkingRoutine.isRunning();
 
@@ -97,7 +97,7 @@ void M_CarController::OnTriggerEnter(Collider& other) {
     } else if (tag == StaticObjects::WaterTag) {
         if (!isWaterEnter) {
             isWaterEnter = true;
-            if (gm) gm->WaterEnter();
+            LevelRun::waterEntered.emit();
         }
     } else if (tag == "turnleft" || tag == "turnright" || tag == "stayforward") {
         if (!isnavigationsound && sound)
@@ -119,11 +119,11 @@ void M_CarController::OnTriggerEnter(Collider& other) {
         }
         zone->setActive(false);
     } else if (tag == StaticObjects::PickPointTag) {
-        if (stopFree) parkingRoutine = startCoroutine(DwellRoutine(0.01f, [] { GameManager::instance->pickpointreached(); }));
+        if (stopFree) parkingRoutine = startCoroutine(DwellRoutine(0.01f, LevelRun::pickPointReached));
     } else if (tag == "BusPoint") {
-        if (stopFree) parkingRoutine = startCoroutine(DwellRoutine(0.05f, [] { GameManager::instance->BusPointCutscene(); }));
+        if (stopFree) parkingRoutine = startCoroutine(DwellRoutine(0.05f, LevelRun::busPointReached));
     } else if (tag == StaticObjects::ParkingPointTag) {
-        if (stopFree) parkingRoutine = startCoroutine(DwellRoutine(0.01f, [] { GameManager::instance->TruckParked(); }));
+        if (stopFree) parkingRoutine = startCoroutine(DwellRoutine(0.01f, LevelRun::truckParked));
     }
 }
 
@@ -134,7 +134,7 @@ void M_CarController::OnTriggerExit(Collider& other) {
     if (tag == StaticObjects::AreaTriggerTag) {
         if (GameObject* c = firstChild(*zone)) c->setActive(false);
     } else if (tag == StaticObjects::ParkingPointTag || tag == StaticObjects::PickPointTag) {
-        if (GameManager* gm = GameManager::instance.get(); gm && gm->parkingFillBar) {
+        if (LevelRun* gm = LevelRun::current(); gm && gm->parkingFillBar) {
             gm->parkingFillBar->fillAmount = 0;
             gm->parkingFillBar->gameObject()->setActive(false);
         }
@@ -143,8 +143,8 @@ void M_CarController::OnTriggerExit(Collider& other) {
     }
 }
 
-Routine M_CarController::DwellRoutine(float step, void (*done)()) {
-    GameManager* gm = GameManager::instance.get();
+Routine M_CarController::DwellRoutine(float step, Signal& done) {
+    LevelRun* gm = LevelRun::current();
     if (!gm || !gm->parkingFillBar) co_return;
     Ref<Image> bar = gm->parkingFillBar;
     bar->gameObject()->setActive(true);
@@ -154,11 +154,11 @@ Routine M_CarController::DwellRoutine(float step, void (*done)()) {
     }
     parkingRoutine = {};
     isParked = true;
-    if (GameManager::instance) done();
+    if (LevelRun::current()) done.emit();
 }
 
 Routine M_CarController::RefuelTankerRoutine() {
-    if (GameManager* gm = GameManager::instance.get()) {
+    if (LevelRun* gm = LevelRun::current()) {
         if (gm->fuelfill) gm->fuelfill->setActive(false);
         co_await gm->RefuelSequence(true);
     }
@@ -180,7 +180,7 @@ Routine M_CarController::toolPlazaEnter(Ref<GameObject> zone) {
 }
 
 Routine M_CarController::timer(Ref<GameObject> zone) {
-    GameManager* gm = GameManager::instance.get();
+    LevelRun* gm = LevelRun::current();
     if (zone) zone->setActive(false);
     const double showsAt = Time::timeExact() + 8.5;
     bonusZonesHidden_.push_back({zone, showsAt});
@@ -192,12 +192,12 @@ Routine M_CarController::timer(Ref<GameObject> zone) {
         }
     }
     co_await StaticObjects::waitHalfSecond;
-    if (gm && GameManager::instance.get() == gm) {
+    if (gm && LevelRun::current() == gm) {
         if (gm->timerText) gm->timerText->color = Color::green();
         if (gm->timer) gm->timer->setActive(false);
     }
     co_await WaitForSeconds{2.0f};
-    if (gm && GameManager::instance.get() == gm && gm->timerText) gm->timerText->color = Color::white();
+    if (gm && LevelRun::current() == gm && gm->timerText) gm->timerText->color = Color::white();
     co_await WaitForSeconds{6.0f};
     showBonusZone(zone, showsAt);
 }
@@ -253,7 +253,7 @@ Routine M_CarController::LightBlinkingRoutine() {
 }
 
 void M_CarController::placeAtCurrentStop() {
-    GameManager* gm = GameManager::instance.get();
+    LevelRun* gm = LevelRun::current();
     if (!gm || !gm->_busPointInfo || !gm->_busPointInfo->truckPos) return;
     Transform* p = gm->_busPointInfo->truckPos.get();
     transform()->setPositionAndRotation(p->position(), p->rotation());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/signal.h"
 #include "packages/walker/walk_path.h"
 
 namespace cb {
@@ -51,7 +52,7 @@ public:
     VehicleController* vehicle() const;
 
 private:
-    Routine DwellRoutine(float step, void (*done)());
+    Routine DwellRoutine(float step, Signal& done);
     Routine toolPlazaEnter(Ref<GameObject> zone);
     Routine timer(Ref<GameObject> zone);
     Routine bonusZoneReturn(Ref<GameObject> zone, double at);

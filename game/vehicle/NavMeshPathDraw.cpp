@@ -2,7 +2,7 @@
 
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/render/line_renderer.h"
-#include "game/play/GameManager.h"
+#include "game/core/LevelRun.h"
 
 namespace cb {
 
@@ -14,7 +14,7 @@ void NavMeshPathDraw::Awake() {
 
 void NavMeshPathDraw::Start() {
     m_Transform = transform();
-    if (GameManager* gm = GameManager::instance.get(); gm && gm->vehicleObj) {
+    if (LevelRun* gm = LevelRun::current(); gm && gm->vehicleObj) {
         transform()->setParent(gm->vehicleObj->transform(), false);
         transform()->setLocalPosition(Vec3(0));
         transform()->setLocalRotation(Quat(1, 0, 0, 0));
@@ -32,7 +32,7 @@ void NavMeshPathDraw::Start() {
 }
 
 void NavMeshPathDraw::Update() {
-    GameManager* gm = GameManager::instance.get();
+    LevelRun* gm = LevelRun::current();
     if (!gm || !gm->IsEnvLoaded || !target) return;
     if (agent) agent->setDestination(target->position());
     // Only the path is wanted: the agent's own steps are undone.

@@ -1,5 +1,6 @@
 #pragma once
 // Game tests: a headless engine with every component type registered.
+#include "engine/core/json_values.h"
 #include "engine/register_engine_components.h"
 #include "game/register_game_components.h"
 #include "packages/register_package_components.h"
@@ -21,6 +22,13 @@ protected:
         for (int i = 0; i < 10 && !op->isDone(); ++i) frames(1);
         EXPECT_TRUE(op->isDone()) << name << ": " << op->error();
         return engine().sceneByName(name);
+    }
+    // Builds a small scene written in the test itself, in Single mode.
+    Scene* scene(const char* json) {
+        std::string err;
+        Scene* s = engine().loadSceneFromJson(Json::parse(json), "Inline", LoadSceneMode::Single, err);
+        EXPECT_TRUE(s) << err;
+        return s;
     }
     template <class T>
     T* find(const std::string& path) {

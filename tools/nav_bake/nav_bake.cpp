@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/game_boot.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -21,6 +20,9 @@
 #include "engine/nav/nav_mesh_bake.h"
 #include "engine/nav/nav_mesh_data.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/register_engine_components.h"
+#include "game/register_game_components.h"
+#include "packages/register_package_components.h"
 
 namespace {
 
@@ -34,7 +36,11 @@ struct Options {
 };
 
 int run(const Options& o) {
-    cb::registerAllComponents();
+    // Every layer's components, so any scene loads; the tool sits beside the
+    // executable, not on it.
+    cb::registerEngineComponents();
+    cb::registerPackageComponents();
+    cb::registerGameComponents();
     // The file being re-baked may be missing, stale or broken; the scene must
     // load anyway (--check reads the file again on its own).
     cb::setAssetLoader<cb::NavMeshData>([](const std::string& path, std::string&) {

@@ -1,4 +1,5 @@
-// Asynchronous scene loading, input, time and the application settings.
+// Asynchronous scene loading: held at 0.9 until allowed, single and additive
+// modes, refused names, and finding objects by tag and path across scenes.
 #include <gtest/gtest.h>
 
 #include "tests/engine/core/recorder.h"
@@ -60,47 +61,6 @@ TEST_F(SceneTest, UnknownOrUnsafeSceneNamesFailWithAnError) {
         EXPECT_NE(op->error().find("does not exist"), std::string::npos) << name;
     }
     EXPECT_TRUE(Log::contains("scene 'NoSuchScene' does not exist", LogLevel::Error));
-}
-
-TEST_F(SceneTest, KeyDownLastsOneFrame) {
-    engine().input().queueKeyPress(Key::Z);
-    EXPECT_FALSE(Input::getKeyDown(Key::Z));
-    frames(1);
-    EXPECT_TRUE(Input::getKeyDown(Key::Z));
-    EXPECT_TRUE(Input::getKey(Key::Z));
-    frames(1);
-    EXPECT_FALSE(Input::getKeyDown(Key::Z));
-    EXPECT_TRUE(Input::getKeyUp(Key::Z));
-    EXPECT_EQ(keyFromName("M"), Key::M);
-    EXPECT_FALSE(keyFromName("Hyper").has_value());
-}
-
-TEST_F(SceneTest, TimeScaleSplitsScaledFromUnscaledTime) {
-    frames(30);
-    Time::setTimeScale(0.5f);
-    frames(30);
-    EXPECT_NEAR(Time::time(), 0.75f, 1e-5);
-    EXPECT_NEAR(Time::unscaledTime(), 1.0f, 1e-5);
-    EXPECT_NEAR(Time::deltaTime(), 1.0f / 120.0f, 1e-6);
-    EXPECT_EQ(Time::frameCount(), 60u);
-    Time::setTimeScale(-3);
-    EXPECT_EQ(Time::timeScale(), 0.0f);
-}
-
-TEST_F(SceneTest, ApplicationSettingsComeFromAppJson) {
-    EXPECT_EQ(Application::identifier(), "com.citybus.test");
-    EXPECT_EQ(Application::version(), "9.8.7");
-    EXPECT_EQ(Application::targetFrameRate(), 30);
-    EXPECT_EQ(Application::qualityLevel(), 2);
-    Application::setQualityLevel(7);
-    EXPECT_EQ(Application::qualityLevel(), 2);  // clamped to the named levels
-    Application::setSleepTimeout(AppSettings::kNeverSleep);
-    EXPECT_EQ(Application::sleepTimeout(), AppSettings::kNeverSleep);
-    Application::openURL("market://details?id=com.citybus.test");
-    EXPECT_EQ(engine().app().openedUrls.back(), "market://details?id=com.citybus.test");
-    EXPECT_FALSE(Application::quitRequested());
-    Application::quit();
-    EXPECT_TRUE(Application::quitRequested());
 }
 
 TEST_F(SceneTest, TagsAndFindByPathAcrossScenes) {

@@ -1,0 +1,2 @@
+// A bracketed include still counts.
+#include <app/main.h>

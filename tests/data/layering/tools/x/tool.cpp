@@ -1,0 +1,2 @@
+// A tool that reaches into the executable.
+#include "app/game_boot.h"
