@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
 #include "engine/ui/ui_elements.h"
@@ -66,9 +67,10 @@ ScenarioRunner::Status ScenarioRunner::runFile(const std::string& path) {
         out_ << "bad scenario: cannot read '" << path << "'\n";
         return BadScenario;
     }
-    Json doc = Json::parse(in, nullptr, false);
-    if (doc.is_discarded()) {
-        out_ << "bad scenario: '" << path << "' is not valid JSON\n";
+    Json doc;
+    std::string error;
+    if (!readJsonFile(path, path, doc, error)) {
+        out_ << "bad scenario: " << error << "\n";
         return BadScenario;
     }
     return run(doc, path);

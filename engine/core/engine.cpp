@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/data_paths.h"
+#include "engine/core/json_file.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/core/object_clone.h"
@@ -19,30 +20,6 @@ Engine* Engine::current_ = nullptr;
 namespace {
 
 Behaviour* asBehaviour(Component* c) { return c->type().isBehaviour ? static_cast<Behaviour*>(c) : nullptr; }
-
-bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = cat("cannot read '", file.string(), "'");
-        return false;
-    }
-    out = Json::parse(in, nullptr, false);
-    if (out.is_discarded()) {
-        // Parse again with exceptions to get the position of the fault.
-        in.clear();
-        in.seekg(0);
-        try {
-            Json ignored = Json::parse(in);
-            (void)ignored;
-        } catch (const Json::parse_error& e) {
-            error = cat(file.filename().string(), ": not valid JSON: ", e.what());
-            return false;
-        }
-        error = cat(file.filename().string(), ": not valid JSON");
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -92,9 +69,12 @@ void Engine::loadAppConfig() {
     appConfig_ = std::make_unique<Json>(Json::object());
     Json& appConfig = *appConfig_;
     std::string err;
-    if (fs::exists(file)) {
-        if (!readJsonFile(file, appConfig, err)) {
-            Log::error(cat("config/app.json: ", err));
+    std::error_code ec;
+    const bool present = fs::exists(file, ec);
+    if (ec) Log::error(cat("config/app.json: cannot be examined: ", ec.message()));
+    if (present) {
+        if (!readJsonFile(file, "config/app.json", appConfig, err)) {
+            Log::error(err);
             appConfig = Json::object();
         }
     }
@@ -513,7 +493,8 @@ std::string Engine::scenePath(const std::string& name) const {
 }
 
 bool Engine::sceneExists(const std::string& name) const {
-    return isSafeDataPath(name) && fs::exists(scenePath(name));
+    std::error_code ec;
+    return isSafeDataPath(name) && fs::is_regular_file(scenePath(name), ec);
 }
 
 Scene* Engine::sceneByName(const std::string& name) const {
@@ -559,9 +540,9 @@ void Engine::processSceneLoads() {
 bool Engine::buildStagedScene(AsyncOperation& op) {
     Json doc;
     std::string err;
-    if (!readJsonFile(scenePath(op.sceneName), doc, err)) {
+    if (!readJsonFile(scenePath(op.sceneName), cat("scenes/", op.sceneName, ".json"), doc, err)) {
         op.stage_ = AsyncOperation::Stage::Failed;
-        op.error_ = cat("scenes/", err);
+        op.error_ = err;
         Log::error(op.error_);
         return false;
     }
@@ -640,7 +621,8 @@ Scene* Engine::loadSceneFromJson(const Json& doc, const std::string& name, LoadS
 // ---- resources ----
 
 bool Engine::resourceExists(const std::string& path) const {
-    return isSafeDataPath(path) && fs::exists(fs::path(config_.dataDir) / "resources" / (path + ".json"));
+    std::error_code ec;
+    return isSafeDataPath(path) && fs::is_regular_file(fs::path(config_.dataDir) / "resources" / (path + ".json"), ec);
 }
 
 GameObject* Engine::loadResource(const std::string& path, std::string& error) {
@@ -650,7 +632,8 @@ GameObject* Engine::loadResource(const std::string& path, std::string& error) {
         return nullptr;
     }
     const fs::path file = fs::path(config_.dataDir) / "resources" / (path + ".json");
-    if (!fs::exists(file)) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
         error = cat("there is no resource '", path, "'");
         return nullptr;
     }
@@ -659,10 +642,7 @@ GameObject* Engine::loadResource(const std::string& path, std::string& error) {
         return nullptr;
     }
     Json doc;
-    if (!readJsonFile(file, doc, error)) {
-        error = cat("resources/", path, ": ", error);
-        return nullptr;
-    }
+    if (!readJsonFile(file, cat("resources/", path, ".json"), doc, error)) return nullptr;
     templatesLoading_.push_back(path);
     SceneBuilder builder(*this, cat("resources/", path, ".json"));
     std::vector<GameObject*> roots;
@@ -687,33 +667,31 @@ std::vector<std::string> Engine::validateData() {
     std::error_code ec;
     if (!fs::is_directory(data, ec)) return {cat("data folder '", config_.dataDir, "' does not exist")};
     const fs::path appFile = data / "config" / "app.json";
-    if (fs::exists(appFile)) {
+    if (fs::exists(appFile, ec)) {
         Json doc;
         std::string err;
-        if (!readJsonFile(appFile, doc, err)) errors.push_back(cat("config/", err));
+        if (!readJsonFile(appFile, "config/app.json", doc, err)) errors.push_back(err);
+    } else if (ec) {
+        errors.push_back(cat("config/app.json: cannot be examined: ", ec.message()));
     }
-    if (fs::is_directory(data / "resources"))
-        for (const auto& e : fs::recursive_directory_iterator(data / "resources")) {
-            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-            std::string rel = fs::relative(e.path(), data / "resources").replace_extension().generic_string();
-            std::string err;
-            if (!loadResource(rel, err)) errors.push_back(err);
+    for (const std::string& rel : listJsonFiles(data / "resources", "resources", true, errors)) {
+        std::string err;
+        if (!loadResource(rel, err)) errors.push_back(err);
+    }
+    for (const std::string& name : listJsonFiles(data / "scenes", "scenes", false, errors)) {
+        const std::string label = cat("scenes/", name, ".json");
+        Json doc;
+        std::string err;
+        if (!readJsonFile(data / "scenes" / (name + ".json"), label, doc, err)) {
+            errors.push_back(err);
+            continue;
         }
-    if (fs::is_directory(data / "scenes"))
-        for (const auto& e : fs::directory_iterator(data / "scenes")) {
-            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-            Json doc;
-            std::string err;
-            if (!readJsonFile(e.path(), doc, err)) {
-                errors.push_back(cat("scenes/", err));
-                continue;
-            }
-            Scene scratch;
-            SceneBuilder builder(*this, cat("scenes/", e.path().filename().string()));
-            std::vector<GameObject*> roots;
-            if (!builder.build(doc, &scratch, roots)) errors.push_back(builder.error());
-            for (GameObject* r : roots) delete r;
-        }
+        Scene scratch;
+        SceneBuilder builder(*this, label);
+        std::vector<GameObject*> roots;
+        if (!builder.build(doc, &scratch, roots)) errors.push_back(builder.error());
+        for (GameObject* r : roots) delete r;
+    }
     return errors;
 }
 
