@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object_clone.h"
 #include "engine/core/scene_builder.h"
+#include "engine/core/scene_load_work.h"
 
 namespace cb {
 namespace fs = std::filesystem;
@@ -45,6 +46,13 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(time
 
 Engine::~Engine() {
     store_->commit();
+    // Loads still in progress: their half-built objects go while the systems
+    // they may use still exist, even if the game keeps hold of the operation.
+    for (auto& op : sceneOps_) {
+        op->work_.reset();
+        op->staged_.reset();
+    }
+    sceneOps_.clear();
     // Objects first (their OnDisable/OnDestroy may still use systems), then
     // templates, then the systems themselves.
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) unloadScene(**it);
@@ -521,6 +529,8 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name, 
         Log::error(cat("loading a scene: ", op->error_));
         return op;
     }
+    op->work_ = std::make_unique<SceneLoadWork>();
+    op->work_->parsing = parseSceneFileAsync(scenePath(name), cat("scenes/", name, ".json"));
     sceneOps_.push_back(op);
     return op;
 }
@@ -530,35 +540,45 @@ void Engine::processSceneLoads() {
     const auto ops = sceneOps_;  // activation may request further loads
     for (const auto& op : ops)
         if (op->stage_ == AsyncOperation::Stage::Loaded && op->allowSceneActivation) activateScene(*op);
+    // One budget for all loads in progress: two loads stall a frame no longer than one.
+    const SceneLoadSettings& settings = config_.sceneLoad;
+    SliceBudget budget = settings.objectsPerSlice > 0 ? SliceBudget::steps(settings.objectsPerSlice)
+                                                      : SliceBudget::millis(settings.buildBudgetMs);
     for (const auto& op : ops)
-        if (op->stage_ == AsyncOperation::Stage::Requested) buildStagedScene(*op);
+        if (op->stage_ == AsyncOperation::Stage::Parsing || op->stage_ == AsyncOperation::Stage::Building)
+            buildStagedScene(*op, budget);
     std::erase_if(sceneOps_, [](const auto& op) {
         return op->stage_ == AsyncOperation::Stage::Done || op->stage_ == AsyncOperation::Stage::Failed;
     });
 }
 
-bool Engine::buildStagedScene(AsyncOperation& op) {
-    Json doc;
-    std::string err;
-    if (!readJsonFile(scenePath(op.sceneName), cat("scenes/", op.sceneName, ".json"), doc, err)) {
+bool Engine::buildStagedScene(AsyncOperation& op, SliceBudget& budget) {
+    SceneLoadWork& work = *op.work_;
+    const auto fail = [&](std::string error) {
         op.stage_ = AsyncOperation::Stage::Failed;
-        op.error_ = err;
+        op.error_ = std::move(error);
+        op.work_.reset();
         Log::error(op.error_);
         return false;
+    };
+    if (op.stage_ == AsyncOperation::Stage::Parsing) {
+        if (!work.takeParsed(config_.sceneLoad.waitForParse)) return true;
+        if (!work.parsed.error.empty()) return fail(work.parsed.error);
+        work.scene = std::make_unique<Scene>();
+        work.scene->name = op.sceneName;
+        work.scene->handle = nextSceneHandle_++;
+        work.builder = std::make_unique<SceneBuilder>(*this, cat("scenes/", op.sceneName, ".json"));
+        if (!work.builder->begin(work.parsed.doc, work.scene.get())) return fail(work.builder->error());
+        op.stage_ = AsyncOperation::Stage::Building;
     }
-    auto scene = std::make_unique<Scene>();
-    scene->name = op.sceneName;
-    scene->handle = nextSceneHandle_++;
-    SceneBuilder builder(*this, cat("scenes/", op.sceneName, ".json"));
-    std::vector<GameObject*> roots;
-    if (!builder.build(doc, scene.get(), roots)) {
-        op.stage_ = AsyncOperation::Stage::Failed;
-        op.error_ = builder.error();
-        Log::error(op.error_);
-        return false;
+    switch (work.builder->step(budget)) {
+        case SceneBuilder::Step::Failed: return fail(work.builder->error());
+        case SceneBuilder::Step::More: op.progress_ = work.progress(); return true;
+        case SceneBuilder::Step::Done: break;
     }
-    scene->setRoots(std::move(roots));
-    op.staged_ = std::move(scene);
+    work.scene->setRoots(work.builder->takeRoots());
+    op.staged_ = std::move(work.scene);
+    op.work_.reset();
     op.stage_ = AsyncOperation::Stage::Loaded;
     op.progress_ = 0.9f;
     return true;

@@ -23,6 +23,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
+#include "engine/core/slice_budget.h"
 #include "engine/core/system.h"
 #include "engine/core/time.h"
 #include "engine/store/kv_store.h"
@@ -34,6 +35,7 @@ struct EngineConfig {
     std::string saveDir;          // empty: the store lives in memory only
     bool headless = true;
     std::uint64_t seed = 1;
+    SceneLoadSettings sceneLoad = SceneLoadSettings::deterministic();
 };
 
 class Engine {
@@ -123,7 +125,7 @@ private:
                        void (Behaviour::*hook)());
     void compact(std::vector<Behaviour*>& list, std::uint32_t Behaviour::*index);
     void processSceneLoads();
-    bool buildStagedScene(AsyncOperation& op);
+    bool buildStagedScene(AsyncOperation& op, SliceBudget& budget);
     void activateScene(AsyncOperation& op);
     void unloadScene(Scene& s);
     void processDestroyQueue();
