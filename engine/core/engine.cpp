@@ -568,7 +568,7 @@ bool Engine::buildStagedScene(AsyncOperation& op, SliceBudget& budget) {
         work.scene->name = op.sceneName;
         work.scene->handle = nextSceneHandle_++;
         work.builder = std::make_unique<SceneBuilder>(*this, cat("scenes/", op.sceneName, ".json"));
-        if (!work.builder->begin(work.parsed.doc, work.scene.get())) return fail(work.builder->error());
+        if (!work.builder->begin(std::move(work.parsed.doc), work.scene.get())) return fail(work.builder->error());
         op.stage_ = AsyncOperation::Stage::Building;
     }
     switch (work.builder->step(budget)) {

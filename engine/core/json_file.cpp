@@ -1,7 +1,7 @@
 #include "engine/core/json_file.h"
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -34,13 +34,14 @@ bool parseJson(std::string_view text, std::string_view fileLabel, Json& out, std
 
 bool readJsonFile(const std::filesystem::path& file, std::string_view fileLabel, Json& out, std::string& error) {
     std::ifstream in(file, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+        // An empty file reads as nothing at all; let the parser say so.
+        if (in && in.peek() == std::char_traits<char>::eof()) return parseJson("", fileLabel, out, error);
         error = cat(fileLabel, ": cannot be read");
         return false;
     }
-    return parseJson(text, fileLabel, out, error);
+    return parseJson(text.view(), fileLabel, out, error);
 }
 
 }  // namespace cb

@@ -44,7 +44,7 @@ enum class LoadSceneMode { Single, Additive };
 // thread; the objects are built on the main thread, a slice per frame.
 struct SceneLoadSettings {
     // Milliseconds of building per frame, shared by every load in progress.
-    double buildBudgetMs = 3.0;
+    double buildBudgetMs = 4.0;
     // Above 0: each frame builds this many objects (or resolves this many
     // references) whatever the clock says, instead of the time budget.
     std::size_t objectsPerSlice = 0;

@@ -173,6 +173,12 @@ bool SceneBuilder::begin(const Json& doc, Scene* scene) {
     return true;
 }
 
+bool SceneBuilder::begin(Json&& doc, Scene* scene) {
+    owned_ = std::move(doc);
+    releaseAsBuilt_ = true;
+    return begin(owned_, scene);
+}
+
 SceneBuilder::Step SceneBuilder::step(SliceBudget& budget) {
     while (!failed() && !pending_.empty() && budget.take()) buildNext();
     if (!failed() && pending_.empty()) resolveSome(roots_, budget);
@@ -191,9 +197,21 @@ void SceneBuilder::buildNext() {
     pending_.pop_back();
     ++objectsBuilt_;
     GameObject* go = buildObject(*next.desc, next.parentPath, scene_);
+    if (releaseAsBuilt_) release(*next.desc);
     if (!go) return;
     if (next.parent) next.parent->adoptChild(go);
     else roots_.push_back(go);
+}
+
+// The queue holds the children by address, and a moved JSON array keeps its
+// elements where they are: the list moves out, the rest of the description is
+// freed, and the queued children stay valid.
+void SceneBuilder::release(const Json& built) {
+    Json& j = const_cast<Json&>(built);  // part of owned_, which is ours
+    if (j.is_object())
+        if (const auto kids = j.find("children"); kids != j.end() && kids->is_array() && !kids->empty())
+            keptChildren_.push_back(std::move(*kids));
+    j = nullptr;
 }
 
 // Nothing of a failed or abandoned build is left behind; none of it ever woke.
@@ -386,6 +404,7 @@ bool SceneBuilder::resolveSome(const std::vector<GameObject*>& roots, SliceBudge
         Object* o = resolveTarget(r.desc, r.type, roots, r.where, "a reference");
         if (!o) return false;
         r.slot->set(o);
+        if (releaseAsBuilt_) r.desc = nullptr;  // as for the objects: no big free at the end
     }
     for (; eventsDone_ < events_.size(); ++eventsDone_) {
         if (!budget.take()) return false;

@@ -36,6 +36,9 @@ public:
     // (one step of it per object or reference). After Done, takeRoots().
     enum class Step { More, Done, Failed };
     bool begin(const Json& doc, Scene* scene);
+    // Takes the document over and frees each object's description once the
+    // object is built, so that freeing a big file costs no frame of its own.
+    bool begin(Json&& doc, Scene* scene);
     Step step(SliceBudget& budget);
     std::vector<GameObject*> takeRoots();
     std::size_t objectsBuilt() const { return objectsBuilt_; }
@@ -71,6 +74,7 @@ private:
         std::string parentPath;
     };
     void buildNext();
+    void release(const Json& built);
     void discard();
     GameObject* buildObject(const Json& j, const std::string& parentPath, Scene* scene);
     bool buildComponents(GameObject& go, const Json& list, const std::string& path);
@@ -84,6 +88,9 @@ private:
     std::vector<PendingRef> refs_;
     std::vector<PendingEvent> events_;
     Scene* scene_ = nullptr;
+    Json owned_;                      // the document, when begin() took it over
+    bool releaseAsBuilt_ = false;
+    std::vector<Json> keptChildren_;  // children lists of released objects, still queued
     std::vector<PendingObject> pending_;  // a stack: the next object is at the back
     std::vector<GameObject*> roots_;
     std::size_t objectsBuilt_ = 0;

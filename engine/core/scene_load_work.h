@@ -29,7 +29,7 @@ struct SceneLoadWork {
     std::future<ParsedScene> parsing;
     ParsedScene parsed;
     std::unique_ptr<Scene> scene;
-    std::unique_ptr<SceneBuilder> builder;  // declared last: freed first, it points into `parsed`
+    std::unique_ptr<SceneBuilder> builder;  // takes the document over from `parsed`
 
     // Moves the worker's result into `parsed` once it is through (waiting for
     // it when `wait`); false while the worker still runs.

@@ -118,8 +118,8 @@ TEST_F(SceneLoadWorkTest, ALoadCutShortByTheEngineGoingAwayLeavesNothing) {
     EXPECT_TRUE(journal().lines.empty());
 }
 
-// Building one object per step gives the same objects, fields and
-// references as building the document at once.
+// Building one object per step, freeing each description once built, gives
+// the same objects, fields and references as building the document at once.
 TEST_F(SceneLoadWorkTest, SlicedBuildMatchesTheWholeBuild) {
     const Json doc = Json::parse(kStreet);
     Json withPrefab = doc;
@@ -130,7 +130,7 @@ TEST_F(SceneLoadWorkTest, SlicedBuildMatchesTheWholeBuild) {
     ASSERT_TRUE(whole.build(withPrefab, nullptr, wholeRoots)) << whole.error();
 
     SceneBuilder sliced(engine(), "scenes/Street.json");
-    ASSERT_TRUE(sliced.begin(withPrefab, nullptr));
+    ASSERT_TRUE(sliced.begin(Json(withPrefab), nullptr));  // a copy to take over and free as it goes
     int slices = 0;
     for (;;) {
         SliceBudget one = SliceBudget::steps(1);
