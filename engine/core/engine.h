@@ -23,12 +23,13 @@
 #include "engine/core/resources.h"
 #include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
-#include "engine/core/slice_budget.h"
 #include "engine/core/system.h"
 #include "engine/core/time.h"
 #include "engine/store/kv_store.h"
 
 namespace cb {
+
+class SliceBudget;
 
 struct EngineConfig {
     std::string dataDir = "data";
