@@ -93,6 +93,23 @@ TEST_F(SceneLoadWorkTest, TheDeterministicDefaultBuildsAWholeSceneInTheFrameAfte
     EXPECT_EQ(journal().lines.size(), 5u);
 }
 
+// Two loads together stall a frame no longer than one: the second waits
+// while the first uses the frame's slice.
+TEST_F(SceneLoadWorkTest, LoadsInProgressShareOneBudget) {
+    restartWith(SceneLoadSettings::deterministic(2));
+    std::ofstream(tempDir() / "data" / "scenes" / "Tiny.json") << R"({"objects": [{"name": "Tiny"}]})";
+    auto street = engine().loadSceneAsync("Street", LoadSceneMode::Additive);
+    auto tiny = engine().loadSceneAsync("Tiny", LoadSceneMode::Additive);
+    frames(5);  // the street's six objects and four of its five references
+    EXPECT_FLOAT_EQ(tiny->progress(), 0.1f) << "parsed, nothing built";
+    frames(1);  // the street's last reference leaves room for the tiny scene
+    EXPECT_FLOAT_EQ(street->progress(), 0.9f);
+    EXPECT_FLOAT_EQ(tiny->progress(), 0.9f);
+    frames(1);
+    EXPECT_TRUE(street->isDone() && tiny->isDone());
+    EXPECT_NE(engine().findByPath("Tiny"), nullptr);
+}
+
 // The windowed setting: the parse is polled, slices are bounded by the
 // clock. Only the outcome is checked, never how many frames it took.
 TEST_F(SceneLoadWorkTest, TimeBudgetAndPolledParseFinishWithTheSameScene) {
