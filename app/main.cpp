@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
     cfg.dataDir = cb::locateDataDir(o.dataDir, argv[0]);
     cfg.saveDir = o.saveDir.empty() ? cb::defaultSaveDir() : o.saveDir;
     cfg.headless = o.headless;
+    // A window runs at the machine's pace: loads build a few milliseconds a
+    // frame. Headless runs keep the deterministic default.
+    if (!o.headless) cfg.sceneLoad = cb::SceneLoadSettings{};
     cfg.seed = o.seed;
     if (o.freshSave) clearSave(cfg.saveDir);
     cb::Engine engine(cfg);

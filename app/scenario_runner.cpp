@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
 #include "engine/ui/ui_elements.h"
@@ -130,13 +131,8 @@ std::string ScenarioRunner::readFile(const std::string& path, Json& doc) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return cat("there is no file '", path, "'");
     if (fs::is_directory(path, ec)) return cat("'", path, "' is a folder, not a scenario file");
-    std::ifstream in(path);
-    if (!in) return cat("cannot read '", path, "'");
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::exception& e) {
-        return cat("'", path, "' is not valid JSON: ", e.what());
-    }
+    std::string error;
+    if (!readJsonFile(path, path, doc, error)) return error;
     return "";
 }
 

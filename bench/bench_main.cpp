@@ -5,6 +5,7 @@
 #include "bench/core_bench.h"
 #include "bench/nav/nav_bench.h"
 #include "bench/physics/physics_bench.h"
+#include "bench/scene_load_bench.h"
 
 int main(int argc, char** argv) {
     int frames = 600;
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     cb::bench::runCoreBench(frames);
     cb::bench::runNavBench(frames);
     cb::bench::runPhysicsBench(frames);
+    cb::bench::runSceneLoadBench(frames);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_codecs.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 
 namespace cb {
@@ -38,12 +39,8 @@ std::shared_ptr<AudioClip> decodeAudioClip(const std::string& name, const std::v
         ok = decodeOgg(bytes.data(), bytes.size(), pcm, error);
     } else if (ext == ".json") {
         nlohmann::json doc;
-        try {
-            doc = nlohmann::json::parse(bytes.begin(), bytes.end());
-        } catch (const nlohmann::json::parse_error& e) {
-            error = cat("not valid JSON: ", e.what());
-            return nullptr;
-        }
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!parseJson(text, name, doc, error)) return nullptr;
         ok = synthesiseClip(doc, pcm, error);
     } else {
         error = cat("unknown clip format '", ext, "' (expected .wav, .ogg or .json)");

@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include "engine/core/data_paths.h"
+#include "engine/core/json_file.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/core/object_clone.h"
 #include "engine/core/scene_builder.h"
+#include "engine/core/scene_load_work.h"
 
 namespace cb {
 namespace fs = std::filesystem;
@@ -19,30 +21,6 @@ Engine* Engine::current_ = nullptr;
 namespace {
 
 Behaviour* asBehaviour(Component* c) { return c->type().isBehaviour ? static_cast<Behaviour*>(c) : nullptr; }
-
-bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = cat("cannot read '", file.string(), "'");
-        return false;
-    }
-    out = Json::parse(in, nullptr, false);
-    if (out.is_discarded()) {
-        // Parse again with exceptions to get the position of the fault.
-        in.clear();
-        in.seekg(0);
-        try {
-            Json ignored = Json::parse(in);
-            (void)ignored;
-        } catch (const Json::parse_error& e) {
-            error = cat(file.filename().string(), ": not valid JSON: ", e.what());
-            return false;
-        }
-        error = cat(file.filename().string(), ": not valid JSON");
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -68,6 +46,13 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(time
 
 Engine::~Engine() {
     store_->commit();
+    // Loads still in progress: their half-built objects go while the systems
+    // they may use still exist, even if the game keeps hold of the operation.
+    for (auto& op : sceneOps_) {
+        op->work_.reset();
+        op->staged_.reset();
+    }
+    sceneOps_.clear();
     // Objects first (their OnDisable/OnDestroy may still use systems), then
     // templates, then the systems themselves.
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) unloadScene(**it);
@@ -93,9 +78,12 @@ void Engine::loadAppConfig() {
     configErrors_.clear();
     Json& appConfig = *appConfig_;
     std::string err;
-    if (fs::exists(file)) {
-        if (!readJsonFile(file, appConfig, err)) {
-            Log::error(cat("config/app.json: ", err));
+    std::error_code ec;
+    const bool present = fs::exists(file, ec);
+    if (ec) Log::error(cat("config/app.json: cannot be examined: ", ec.message()));
+    if (present) {
+        if (!readJsonFile(file, "config/app.json", appConfig, err)) {
+            Log::error(err);
             appConfig = Json::object();
         }
     }
@@ -540,7 +528,8 @@ std::string Engine::scenePath(const std::string& name) const {
 }
 
 bool Engine::sceneExists(const std::string& name) const {
-    return isSafeDataPath(name) && fs::exists(scenePath(name));
+    std::error_code ec;
+    return isSafeDataPath(name) && fs::is_regular_file(scenePath(name), ec);
 }
 
 Scene* Engine::sceneByName(const std::string& name) const {
@@ -567,6 +556,8 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name, 
         Log::error(cat("loading a scene: ", op->error_));
         return op;
     }
+    op->work_ = std::make_unique<SceneLoadWork>();
+    op->work_->parsing = parseSceneFileAsync(scenePath(name), cat("scenes/", name, ".json"));
     sceneOps_.push_back(op);
     return op;
 }
@@ -576,35 +567,45 @@ void Engine::processSceneLoads() {
     const auto ops = sceneOps_;  // activation may request further loads
     for (const auto& op : ops)
         if (op->stage_ == AsyncOperation::Stage::Loaded && op->allowSceneActivation) activateScene(*op);
+    // One budget for all loads in progress: two loads stall a frame no longer than one.
+    const SceneLoadSettings& settings = config_.sceneLoad;
+    SliceBudget budget = settings.objectsPerSlice > 0 ? SliceBudget::steps(settings.objectsPerSlice)
+                                                      : SliceBudget::millis(settings.buildBudgetMs);
     for (const auto& op : ops)
-        if (op->stage_ == AsyncOperation::Stage::Requested) buildStagedScene(*op);
+        if (op->stage_ == AsyncOperation::Stage::Parsing || op->stage_ == AsyncOperation::Stage::Building)
+            buildStagedScene(*op, budget);
     std::erase_if(sceneOps_, [](const auto& op) {
         return op->stage_ == AsyncOperation::Stage::Done || op->stage_ == AsyncOperation::Stage::Failed;
     });
 }
 
-bool Engine::buildStagedScene(AsyncOperation& op) {
-    Json doc;
-    std::string err;
-    if (!readJsonFile(scenePath(op.sceneName), doc, err)) {
+bool Engine::buildStagedScene(AsyncOperation& op, SliceBudget& budget) {
+    SceneLoadWork& work = *op.work_;
+    const auto fail = [&](std::string error) {
         op.stage_ = AsyncOperation::Stage::Failed;
-        op.error_ = cat("scenes/", err);
+        op.error_ = std::move(error);
+        op.work_.reset();
         Log::error(op.error_);
         return false;
+    };
+    if (op.stage_ == AsyncOperation::Stage::Parsing) {
+        if (!work.takeParsed(config_.sceneLoad.waitForParse)) return true;
+        if (!work.parsed.error.empty()) return fail(work.parsed.error);
+        work.scene = std::make_unique<Scene>();
+        work.scene->name = op.sceneName;
+        work.scene->handle = nextSceneHandle_++;
+        work.builder = std::make_unique<SceneBuilder>(*this, cat("scenes/", op.sceneName, ".json"));
+        if (!work.builder->begin(std::move(work.parsed.doc), work.scene.get())) return fail(work.builder->error());
+        op.stage_ = AsyncOperation::Stage::Building;
     }
-    auto scene = std::make_unique<Scene>();
-    scene->name = op.sceneName;
-    scene->handle = nextSceneHandle_++;
-    SceneBuilder builder(*this, cat("scenes/", op.sceneName, ".json"));
-    std::vector<GameObject*> roots;
-    if (!builder.build(doc, scene.get(), roots)) {
-        op.stage_ = AsyncOperation::Stage::Failed;
-        op.error_ = builder.error();
-        Log::error(op.error_);
-        return false;
+    switch (work.builder->step(budget)) {
+        case SceneBuilder::Step::Failed: return fail(work.builder->error());
+        case SceneBuilder::Step::More: op.progress_ = work.progress(); return true;
+        case SceneBuilder::Step::Done: break;
     }
-    scene->setRoots(std::move(roots));
-    op.staged_ = std::move(scene);
+    work.scene->setRoots(work.builder->takeRoots());
+    op.staged_ = std::move(work.scene);
+    op.work_.reset();
     op.stage_ = AsyncOperation::Stage::Loaded;
     op.progress_ = 0.9f;
     return true;
@@ -667,7 +668,8 @@ Scene* Engine::loadSceneFromJson(const Json& doc, const std::string& name, LoadS
 // ---- resources ----
 
 bool Engine::resourceExists(const std::string& path) const {
-    return isSafeDataPath(path) && fs::exists(fs::path(config_.dataDir) / "resources" / (path + ".json"));
+    std::error_code ec;
+    return isSafeDataPath(path) && fs::is_regular_file(fs::path(config_.dataDir) / "resources" / (path + ".json"), ec);
 }
 
 GameObject* Engine::loadResource(const std::string& path, std::string& error) {
@@ -677,7 +679,8 @@ GameObject* Engine::loadResource(const std::string& path, std::string& error) {
         return nullptr;
     }
     const fs::path file = fs::path(config_.dataDir) / "resources" / (path + ".json");
-    if (!fs::exists(file)) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
         error = cat("there is no resource '", path, "'");
         return nullptr;
     }
@@ -686,10 +689,7 @@ GameObject* Engine::loadResource(const std::string& path, std::string& error) {
         return nullptr;
     }
     Json doc;
-    if (!readJsonFile(file, doc, error)) {
-        error = cat("resources/", path, ": ", error);
-        return nullptr;
-    }
+    if (!readJsonFile(file, cat("resources/", path, ".json"), doc, error)) return nullptr;
     templatesLoading_.push_back(path);
     SceneBuilder builder(*this, cat("resources/", path, ".json"));
     std::vector<GameObject*> roots;
@@ -714,33 +714,31 @@ std::vector<std::string> Engine::validateData() {
     std::error_code ec;
     if (!fs::is_directory(data, ec)) return {cat("data folder '", config_.dataDir, "' does not exist")};
     const fs::path appFile = data / "config" / "app.json";
-    if (fs::exists(appFile)) {
+    if (fs::exists(appFile, ec)) {
         Json doc;
         std::string err;
-        if (!readJsonFile(appFile, doc, err)) errors.push_back(cat("config/", err));
+        if (!readJsonFile(appFile, "config/app.json", doc, err)) errors.push_back(err);
+    } else if (ec) {
+        errors.push_back(cat("config/app.json: cannot be examined: ", ec.message()));
     }
-    if (fs::is_directory(data / "resources"))
-        for (const auto& e : fs::recursive_directory_iterator(data / "resources")) {
-            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-            std::string rel = fs::relative(e.path(), data / "resources").replace_extension().generic_string();
-            std::string err;
-            if (!loadResource(rel, err)) errors.push_back(err);
+    for (const std::string& rel : listJsonFiles(data / "resources", "resources", true, errors)) {
+        std::string err;
+        if (!loadResource(rel, err)) errors.push_back(err);
+    }
+    for (const std::string& name : listJsonFiles(data / "scenes", "scenes", false, errors)) {
+        const std::string label = cat("scenes/", name, ".json");
+        Json doc;
+        std::string err;
+        if (!readJsonFile(data / "scenes" / (name + ".json"), label, doc, err)) {
+            errors.push_back(err);
+            continue;
         }
-    if (fs::is_directory(data / "scenes"))
-        for (const auto& e : fs::directory_iterator(data / "scenes")) {
-            if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-            Json doc;
-            std::string err;
-            if (!readJsonFile(e.path(), doc, err)) {
-                errors.push_back(cat("scenes/", err));
-                continue;
-            }
-            Scene scratch;
-            SceneBuilder builder(*this, cat("scenes/", e.path().filename().string()));
-            std::vector<GameObject*> roots;
-            if (!builder.build(doc, &scratch, roots)) errors.push_back(builder.error());
-            for (GameObject* r : roots) delete r;
-        }
+        Scene scratch;
+        SceneBuilder builder(*this, label);
+        std::vector<GameObject*> roots;
+        if (!builder.build(doc, &scratch, roots)) errors.push_back(builder.error());
+        for (GameObject* r : roots) delete r;
+    }
     return errors;
 }
 

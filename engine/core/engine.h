@@ -29,11 +29,14 @@
 
 namespace cb {
 
+class SliceBudget;
+
 struct EngineConfig {
     std::string dataDir = "data";
     std::string saveDir;          // empty: the store lives in memory only
     bool headless = true;
     std::uint64_t seed = 1;
+    SceneLoadSettings sceneLoad = SceneLoadSettings::deterministic();
 };
 
 class Engine {
@@ -130,7 +133,7 @@ private:
                        void (Behaviour::*hook)());
     void compact(std::vector<Behaviour*>& list, std::uint32_t Behaviour::*index);
     void processSceneLoads();
-    bool buildStagedScene(AsyncOperation& op);
+    bool buildStagedScene(AsyncOperation& op, SliceBudget& budget);
     void activateScene(AsyncOperation& op);
     void unloadScene(Scene& s);
     void processDestroyQueue();

@@ -1,12 +1,23 @@
 #include "engine/core/scene.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/scene_load_work.h"
 
 namespace cb {
 
 Scene::~Scene() {
     for (GameObject* g : roots_) delete g;
 }
+
+SceneLoadSettings SceneLoadSettings::deterministic(std::size_t objectsPerSlice) {
+    SceneLoadSettings s;
+    s.objectsPerSlice = objectsPerSlice;
+    s.waitForParse = true;
+    return s;
+}
+
+AsyncOperation::AsyncOperation() = default;
+AsyncOperation::~AsyncOperation() = default;
 
 void Scene::addRoot(GameObject* go) {
     go->rootIndex_ = static_cast<std::uint32_t>(roots_.size());

@@ -1,5 +1,7 @@
 #pragma once
 // Scenes and their asynchronous loading.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,11 +40,34 @@ private:
 
 enum class LoadSceneMode { Single, Additive };
 
-// Progress of one scene load. The engine builds the scene, then holds it at
+// How scene loads spread over frames. The file is read and parsed on a worker
+// thread; the objects are built on the main thread, a slice per frame.
+struct SceneLoadSettings {
+    // Milliseconds of building per frame, shared by every load in progress.
+    double buildBudgetMs = 4.0;
+    // Above 0: each frame builds this many objects (or resolves this many
+    // references) whatever the clock says, instead of the time budget.
+    std::size_t objectsPerSlice = 0;
+    // Take the parsed file in the first frame that looks for it, waiting for
+    // the worker if it is not through yet.
+    bool waitForParse = false;
+
+    // For runs at a fixed frame time (headless, tests): the frames a load
+    // takes depend on the data alone, never on the machine or thread timing.
+    // By default a whole scene builds in the frame after the request.
+    static SceneLoadSettings deterministic(std::size_t objectsPerSlice = SIZE_MAX);
+};
+
+struct SceneLoadWork;
+
+// Progress of one scene load. The engine parses the file, builds the scene
+// over one or more frames (progress follows the work), then holds it at
 // progress 0.9 until allowSceneActivation is set; it switches it in on a
 // later frame and reports isDone.
 class AsyncOperation {
 public:
+    AsyncOperation();
+    ~AsyncOperation();
     std::string sceneName;
     LoadSceneMode mode = LoadSceneMode::Single;
     bool allowSceneActivation = true;
@@ -53,10 +78,11 @@ public:
 
 private:
     friend class Engine;
-    enum class Stage { Requested, Loaded, Done, Failed } stage_ = Stage::Requested;
+    enum class Stage { Parsing, Building, Loaded, Done, Failed } stage_ = Stage::Parsing;
     float progress_ = 0;
     bool done_ = false;
     std::string error_;
+    std::unique_ptr<SceneLoadWork> work_;  // while parsing and building
     std::unique_ptr<Scene> staged_;
     std::uint64_t requestFrame_ = 0;
 };

@@ -147,7 +147,17 @@ void SceneBuilder::fail(const std::string& where, const std::string& message) {
     if (error_.empty()) error_ = cat(file_, ": ", where, ": ", message);
 }
 
+SceneBuilder::~SceneBuilder() { discard(); }
+
 bool SceneBuilder::build(const Json& doc, Scene* scene, std::vector<GameObject*>& roots) {
+    if (!begin(doc, scene)) return false;
+    SliceBudget all = SliceBudget::unlimited();
+    if (step(all) != Step::Done) return false;
+    roots = takeRoots();
+    return true;
+}
+
+bool SceneBuilder::begin(const Json& doc, Scene* scene) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error_ = cat(file_, ": expected an object with an \"objects\" list");
         return false;
@@ -157,18 +167,58 @@ bool SceneBuilder::build(const Json& doc, Scene* scene, std::vector<GameObject*>
             error_ = cat(file_, ": unknown key '", it.key(), "' at the top level");
             return false;
         }
-    for (const Json& j : doc["objects"]) {
-        GameObject* go = buildObject(j, "", scene);
-        if (go) roots.push_back(go);
-        if (failed()) break;
-    }
-    if (!failed()) resolveAll(roots);
-    if (failed()) {
-        for (GameObject* r : roots) delete r;
-        roots.clear();
-        return false;
-    }
+    scene_ = scene;
+    const Json& objects = doc["objects"];
+    for (std::size_t i = objects.size(); i-- > 0;) pending_.push_back({&objects[i], nullptr, std::string()});
     return true;
+}
+
+bool SceneBuilder::begin(Json&& doc, Scene* scene) {
+    owned_ = std::move(doc);
+    releaseAsBuilt_ = true;
+    return begin(owned_, scene);
+}
+
+SceneBuilder::Step SceneBuilder::step(SliceBudget& budget) {
+    while (!failed() && !pending_.empty() && budget.take()) buildNext();
+    if (!failed() && pending_.empty()) resolveSome(roots_, budget);
+    if (failed()) {
+        discard();
+        return Step::Failed;
+    }
+    const bool done = pending_.empty() && refsDone_ == refs_.size() && eventsDone_ == events_.size();
+    return done ? Step::Done : Step::More;
+}
+
+std::vector<GameObject*> SceneBuilder::takeRoots() { return std::move(roots_); }
+
+void SceneBuilder::buildNext() {
+    const PendingObject next = std::move(pending_.back());
+    pending_.pop_back();
+    ++objectsBuilt_;
+    GameObject* go = buildObject(*next.desc, next.parentPath, scene_);
+    if (releaseAsBuilt_) release(*next.desc);
+    if (!go) return;
+    if (next.parent) next.parent->adoptChild(go);
+    else roots_.push_back(go);
+}
+
+// The queue holds the children by address, and a moved JSON array keeps its
+// elements where they are: the list moves out, the rest of the description is
+// freed, and the queued children stay valid.
+void SceneBuilder::release(const Json& built) {
+    Json& j = const_cast<Json&>(built);  // part of owned_, which is ours
+    if (j.is_object())
+        if (const auto kids = j.find("children"); kids != j.end() && kids->is_array() && !kids->empty())
+            keptChildren_.push_back(std::move(*kids));
+    j = nullptr;
+}
+
+// Nothing of a failed or abandoned build is left behind; none of it ever woke.
+void SceneBuilder::discard() {
+    for (GameObject* r : roots_) delete r;
+    roots_.clear();
+    pending_.clear();
 }
 
 GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPath, Scene* scene) {
@@ -254,11 +304,9 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
             fail(here, cat("\"children\" must be a list, got ", describe(j["children"])));
             ok = false;
         }
-        for (std::size_t i = 0; ok && i < j["children"].size(); ++i) {
-            GameObject* child = buildObject(j["children"][i], path, scene);
-            if (child) go->adoptChild(child);
-            ok = !failed();
-        }
+        // Queued in reverse so that they are built first to last, each
+        // child's subtree before the next child.
+        for (std::size_t i = ok ? j["children"].size() : 0; i-- > 0;) pending_.push_back({&j["children"][i], go, path});
     }
     if (!ok) {
         delete go;
@@ -349,13 +397,18 @@ Object* SceneBuilder::resolveTarget(const Json& desc, const TypeInfo* want, cons
     return found;
 }
 
-bool SceneBuilder::resolveAll(const std::vector<GameObject*>& roots) {
-    for (PendingRef& r : refs_) {
+bool SceneBuilder::resolveSome(const std::vector<GameObject*>& roots, SliceBudget& budget) {
+    for (; refsDone_ < refs_.size(); ++refsDone_) {
+        if (!budget.take()) return false;
+        PendingRef& r = refs_[refsDone_];
         Object* o = resolveTarget(r.desc, r.type, roots, r.where, "a reference");
         if (!o) return false;
         r.slot->set(o);
+        if (releaseAsBuilt_) r.desc = nullptr;  // as for the objects: no big free at the end
     }
-    for (PendingEvent& e : events_) {
+    for (; eventsDone_ < events_.size(); ++eventsDone_) {
+        if (!budget.take()) return false;
+        PendingEvent& e = events_[eventsDone_];
         e.event->persistent.clear();
         for (std::size_t i = 0; i < e.desc.size(); ++i) {
             const Json& c = e.desc[i];

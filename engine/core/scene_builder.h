@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/json_values.h"
+#include "engine/core/slice_budget.h"
 
 namespace cb {
 
@@ -21,11 +22,29 @@ class RefBase;
 class SceneBuilder {
 public:
     SceneBuilder(Engine& engine, std::string fileLabel);
+    ~SceneBuilder();  // frees whatever it built and nobody took
+    SceneBuilder(const SceneBuilder&) = delete;
 
     // Builds doc["objects"] into `scene` (null for a template). On failure
     // nothing is left behind and error() names the file, object and field.
     bool build(const Json& doc, Scene* scene, std::vector<GameObject*>& roots);
     const std::string& error() const { return error_; }
+
+    // The same build spread over frames. begin() checks the document (which
+    // must outlive the builder); each step() builds objects depth first in
+    // file order, then resolves the references, as far as `budget` allows
+    // (one step of it per object or reference). After Done, takeRoots().
+    enum class Step { More, Done, Failed };
+    bool begin(const Json& doc, Scene* scene);
+    // Takes the document over and frees each object's description once the
+    // object is built, so that freeing a big file costs no frame of its own.
+    bool begin(Json&& doc, Scene* scene);
+    Step step(SliceBudget& budget);
+    std::vector<GameObject*> takeRoots();
+    std::size_t objectsBuilt() const { return objectsBuilt_; }
+    bool objectsAllBuilt() const { return pending_.empty(); }
+    std::size_t referencesResolved() const { return refsDone_ + eventsDone_; }
+    std::size_t referencesTotal() const { return refs_.size() + events_.size(); }
 
     // Used by the field reader.
     struct PendingRef {
@@ -47,9 +66,19 @@ public:
     Engine& engine() { return engine_; }
 
 private:
+    // An object whose description waits its turn; children go on the list
+    // rather than being built at once, so that a big tree spreads over frames.
+    struct PendingObject {
+        const Json* desc;
+        GameObject* parent;  // null for a root
+        std::string parentPath;
+    };
+    void buildNext();
+    void release(const Json& built);
+    void discard();
     GameObject* buildObject(const Json& j, const std::string& parentPath, Scene* scene);
     bool buildComponents(GameObject& go, const Json& list, const std::string& path);
-    bool resolveAll(const std::vector<GameObject*>& roots);
+    bool resolveSome(const std::vector<GameObject*>& roots, SliceBudget& budget);
     Object* resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,
                           const std::string& where, const char* what);
 
@@ -58,6 +87,15 @@ private:
     std::string error_;
     std::vector<PendingRef> refs_;
     std::vector<PendingEvent> events_;
+    Scene* scene_ = nullptr;
+    Json owned_;                      // the document, when begin() took it over
+    bool releaseAsBuilt_ = false;
+    std::vector<Json> keptChildren_;  // children lists of released objects, still queued
+    std::vector<PendingObject> pending_;  // a stack: the next object is at the back
+    std::vector<GameObject*> roots_;
+    std::size_t objectsBuilt_ = 0;
+    std::size_t refsDone_ = 0;
+    std::size_t eventsDone_ = 0;
 };
 
 // Writes the reflected state of an object tree (or one component) as JSON.

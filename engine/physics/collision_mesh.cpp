@@ -10,6 +10,7 @@
 
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_internal.h"
@@ -146,12 +147,7 @@ std::shared_ptr<CollisionMesh> CollisionMesh::load(const std::string& path, std:
         return nullptr;
     }
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = cat("not valid JSON: ", e.what());
-        return nullptr;
-    }
+    if (!parseJson(text.str(), path, j, error)) return nullptr;
     return fromJson(j, error);
 }
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 
@@ -204,18 +205,13 @@ std::shared_ptr<Material> Material::loadFile(const std::string& path, std::strin
     }
     const fs::path dataDir = Engine::exists() ? fs::path(Engine::current().config().dataDir) : fs::path("data");
     const fs::path file = dataDir / path;
-    std::ifstream in(file);
-    if (!in) {
+    std::error_code statError;
+    if (!fs::is_regular_file(file, statError)) {
         error = cat("cannot read '", path, "' in the data folder");
         return nullptr;
     }
     Json doc;
-    try {
-        doc = Json::parse(in);
-    } catch (const Json::exception& e) {
-        error = cat("not valid JSON: ", e.what());
-        return nullptr;
-    }
+    if (!readJsonFile(file, path, doc, error)) return nullptr;
     auto m = fromJson(doc, error);
     if (!m) return nullptr;
     for (const Property& p : m->properties_) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/ui/data_file.h"
@@ -44,8 +45,9 @@ bool readPixels(const Json& j, int* out) {
 std::shared_ptr<Sprite> loadSpriteFile(const std::string& path, std::string& error) {
     std::string text;
     if (!readDataFile(path, kMaxSpriteFile, text, error)) return nullptr;
-    const Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j;
+    if (!parseJson(text, path, j, error)) return nullptr;
+    if (!j.is_object()) {
         error = "a sprite file must be a JSON object";
         return nullptr;
     }

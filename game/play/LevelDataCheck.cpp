@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -94,11 +95,8 @@ std::vector<std::pair<std::string, GameObject*>> templatesIn(Engine& engine, con
                                                              std::vector<std::string>& out) {
     std::vector<std::pair<std::string, GameObject*>> found;
     const fs::path dir = fs::path(engine.config().dataDir) / "resources" / folder;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return found;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
-        const std::string path = folder + "/" + e.path().stem().string();
+    for (const std::string& name : listJsonFiles(dir, cat("resources/", folder), false, out)) {
+        const std::string path = folder + "/" + name;
         std::string err;
         if (GameObject* root = engine.loadResource(path, err)) found.emplace_back(path, root);
         else out.push_back(err);

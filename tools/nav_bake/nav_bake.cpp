@@ -15,6 +15,7 @@
 
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_file.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_builder.h"
 #include "engine/nav/nav_mesh_bake.h"
@@ -59,12 +60,9 @@ int run(const Options& o) {
         return 2;
     }
     cb::Json doc;
-    {
-        std::ifstream in(engine.scenePath(o.scene));
-        doc = cb::Json::parse(in, nullptr, false);
-    }
-    if (doc.is_discarded()) {
-        std::cerr << "nav_bake: scenes/" << o.scene << ".json is not valid JSON\n";
+    std::string parseError;
+    if (!cb::readJsonFile(engine.scenePath(o.scene), "scenes/" + o.scene + ".json", doc, parseError)) {
+        std::cerr << "nav_bake: " << parseError << "\n";
         return 2;
     }
     cb::Scene scratch;

@@ -135,7 +135,7 @@ TEST_F(MaterialTest, ABadMaterialStopsTheSceneNamingObjectFieldAndFault) {
                                           "lake", LoadSceneMode::Additive, error);
     EXPECT_FALSE(s);
     EXPECT_NE(error.find("object 'Lake/Surface': component 'MeshRenderer': field 'materials[1]': material "
-                         "'materials/Broken.json' cannot be loaded: not valid JSON"),
+                         "'materials/Broken.json' cannot be loaded: materials/Broken.json: not valid JSON"),
               std::string::npos)
         << error;
     EXPECT_NE(error.find("line 1"), std::string::npos) << "the parser's position is kept: " << error;

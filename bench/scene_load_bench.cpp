@@ -1,0 +1,147 @@
+#include "bench/scene_load_bench.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "bench/frame_stats.h"
+#include "engine/core/engine.h"
+#include "engine/core/json_values.h"
+#include "engine/core/log.h"
+#include "engine/core/type_of.h"
+
+namespace cb::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr auto kFramePeriod = std::chrono::microseconds(16667);  // a 60 Hz display
+
+// Stands for the city's furniture: a few fields of each kind and, for one
+// object in four, a reference to a neighbour.
+class CityProp : public Behaviour {
+public:
+    std::string kind;
+    float height = 0;
+    int floors = 0;
+    Color tint;
+    Ref<Transform> neighbour;
+    void fields(FieldVisitor& f) override {
+        f("kind", kind);
+        f("height", height);
+        f("floors", floors);
+        f("tint", tint);
+        f("neighbour", neighbour);
+    }
+};
+
+// City → 9 districts → 37 blocks each → 29 props each: 10,000 objects.
+constexpr int kDistricts = 9, kBlocks = 37, kProps = 29;
+
+Json prop(int d, int b, int p) {
+    static const char* const kinds[] = {"building", "lamp", "bench", "tree", "sign", "hydrant"};
+    Json comp = {{"type", "CityProp"},
+                 {"kind", kinds[p % 6]},
+                 {"height", 3.0 + p % 7},
+                 {"floors", p % 9},
+                 {"tint", "#A0B0C0"}};
+    if (p % 4 == 1)
+        comp["neighbour"] = {{"ref", cat("City/D", d, "/B", b, "/P", p - 1)}, {"component", "Transform"}};
+    return {{"name", cat("P", p)},
+            {"position", {b * 100.0 + p * 3.0, 0.0, d * 400.0}},
+            {"rotation", {0.0, 90.0 * (p % 4), 0.0}},
+            {"components", Json::array({comp})}};
+}
+
+Json cityScene() {
+    Json districts = Json::array();
+    for (int d = 0; d < kDistricts; ++d) {
+        Json blocks = Json::array();
+        for (int b = 0; b < kBlocks; ++b) {
+            Json props = Json::array();
+            for (int p = 0; p < kProps; ++p) props.push_back(prop(d, b, p));
+            blocks.push_back({{"name", cat("B", b)}, {"position", {b * 100.0, 0.0, 0.0}}, {"children", props}});
+        }
+        districts.push_back({{"name", cat("D", d)}, {"children", blocks}});
+    }
+    return {{"objects", Json::array({Json{{"name", "City"}, {"children", districts}}})}};
+}
+
+struct LoadRun {
+    double longestFrameUs = 0;
+    double totalUs = 0;
+    double allocsPerFrame = 0;
+};
+
+// Requests the load and runs frames paced like a 60 Hz display until it is
+// done: the worker parses while the main thread idles between frames.
+LoadRun loadOnce(Engine& e, const std::string& scene) {
+    LoadRun run;
+    const auto start = Clock::now();
+    auto op = e.loadSceneAsync(scene, LoadSceneMode::Single);
+    std::uint64_t allocs = 0;
+    int frames = 0;
+    while (!op->isDone() && op->error().empty()) {
+        const auto t0 = Clock::now();
+        const std::uint64_t a0 = allocationCount();
+        e.tick(kDt);
+        allocs += allocationCount() - a0;
+        ++frames;
+        const auto t1 = Clock::now();
+        run.longestFrameUs = std::max(run.longestFrameUs, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        if (!op->isDone()) std::this_thread::sleep_until(t0 + kFramePeriod);
+    }
+    run.totalUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    run.allocsPerFrame = frames ? static_cast<double>(allocs) / frames : 0;
+    if (!op->error().empty()) std::fprintf(stderr, "citybus-bench: %s\n", op->error().c_str());
+    return run;
+}
+
+FrameStats summarise(std::vector<double> us, double allocsPerFrame) {
+    std::sort(us.begin(), us.end());
+    FrameStats s;
+    s.medianUs = us[us.size() / 2];
+    s.p99Us = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    s.allocsPerFrame = allocsPerFrame;
+    return s;
+}
+
+}  // namespace
+
+void runSceneLoadBench(int frames) {
+    Log::setEcho(false);
+    registerComponent<CityProp>("CityProp");
+    const auto dir = std::filesystem::temp_directory_path() / "citybus-bench-city";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "City.json") << cityScene().dump();
+    std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
+
+    EngineConfig c;
+    c.dataDir = dir.string();
+    c.sceneLoad = SceneLoadSettings{};  // as in a window: a time budget per frame, the parse polled
+    Engine e(c);
+    // A load a run; the figures are the median and the worst of the runs.
+    const int runs = std::clamp(frames / 100, 2, 10);
+    std::vector<double> longest, total;
+    double allocs = 0;
+    loadOnce(e, "City");  // warm-up: caches, allocator
+    for (int i = 0; i < runs; ++i) {
+        loadOnce(e, "Empty");  // the city's unloading is no part of the next load
+        const LoadRun r = loadOnce(e, "City");
+        longest.push_back(r.longestFrameUs);
+        total.push_back(r.totalUs);
+        allocs += r.allocsPerFrame / runs;
+    }
+    report("scene_load_city_10k_longest_frame", summarise(longest, allocs));
+    report("scene_load_city_10k_total", summarise(total, allocs));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace cb::bench

@@ -1,0 +1,6 @@
+#pragma once
+namespace cb::bench {
+// Loading a generated city of 10,000 objects: the longest frame of the load
+// and the time from the request to the switch.
+void runSceneLoadBench(int frames);
+}  // namespace cb::bench
