@@ -10,6 +10,7 @@
 namespace cb::test {
 
 class Wallet : public Singleton<Wallet> {};
+class Coins : public Behaviour {};
 
 class SaveStoreTest : public GameTest {
 protected:
@@ -86,6 +87,7 @@ TEST_F(SaveStoreTest, SingletonRegistersRefusesDuplicatesAndIsFoundAgain) {
     GameObject* parent = engine().createObject("parent");
     GameObject* b = engine().createObject("b", parent->transform());
     b->setActive(false);
+    b->addComponent<Coins>();  // something else on it, so the object has a job left
     auto* w2 = b->addComponent<Wallet>();
     w2->dontDestroyOnLoad = true;
     b->setActive(true);
