@@ -1,8 +1,9 @@
 #include "packages/analytics/analytics_service.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 
-#include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -58,25 +59,68 @@ void AnalyticsService::designEvent(const std::string& eventId, float value) {
     record(AnalyticsEvent{AnalyticsEvent::Kind::Design, ProgressionStatus::Start, eventId, value});
 }
 
+AnalyticsService::AnalyticsService() {
+    events_.reserve(kKeptEvents);
+    line_.reserve(256);
+}
+
 AnalyticsService::~AnalyticsService() { closeFile(); }
+
+namespace {
+
+// A JSON string body: quotes, backslashes and control characters escaped.
+void appendEscaped(std::string& out, const std::string& text) {
+    for (const char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (u < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", u);
+            out += hex;
+        } else {
+            out += ch;
+        }
+    }
+}
+
+// JSON has no NaN or infinity.
+void appendNumber(std::string& out, double v) {
+    char num[32];
+    if (std::isfinite(v)) std::snprintf(num, sizeof num, "%.9g", v);
+    else std::snprintf(num, sizeof num, "null");
+    out += num;
+}
+
+}  // namespace
 
 void AnalyticsService::record(AnalyticsEvent e) {
     if (!initialized_) {
         Log::error(cat("analytics: event '", e.text, "' sent before the service started; dropped"));
         return;
     }
-    nlohmann::json line = {{"t", Engine::current().time().unscaledTime}};
+    // Built in place: an event mid-level (a completion) should cost no allocation.
+    line_.clear();
+    line_ += "{\"t\":";
+    appendNumber(line_, Engine::current().time().unscaledTime);
     if (e.kind == AnalyticsEvent::Kind::Progression) {
-        line["progression"] = progressionStatusName(e.status);
-        line["level"] = e.text;
+        line_ += ",\"progression\":\"";
+        line_ += progressionStatusName(e.status);
+        line_ += "\",\"level\":\"";
+        appendEscaped(line_, e.text);
+        line_ += '"';
     } else {
-        line["design"] = e.text;
-        line["value"] = e.value;
+        line_ += ",\"design\":\"";
+        appendEscaped(line_, e.text);
+        line_ += "\",\"value\":";
+        appendNumber(line_, e.value);
     }
+    line_ += "}\n";
     // Only the latest: a long session sends events without end.
     if (events_.size() >= kKeptEvents) events_.erase(events_.begin());
     events_.push_back(std::move(e));
-    writeLine(line.dump() + '\n');
+    writeLine(line_);
 }
 
 void AnalyticsService::writeLine(const std::string& line) {

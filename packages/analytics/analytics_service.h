@@ -42,7 +42,7 @@ public:
     static constexpr std::size_t kKeptEvents = 64;
     static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
 
-    AnalyticsService() = default;
+    AnalyticsService();
     AnalyticsService(const AnalyticsService&) = delete;
     ~AnalyticsService() override;
 
@@ -88,6 +88,7 @@ private:
     TrackingAuthorizationListener* pendingListener_ = nullptr;
     RefBase pendingOwner_;
     std::vector<AnalyticsEvent> events_;
+    std::string line_;  // the line being written, kept for its storage
     std::FILE* file_ = nullptr;
     std::uintmax_t fileBytes_ = 0;
     std::uintmax_t maxFileBytes_ = kMaxFileBytes;
