@@ -115,7 +115,11 @@ void runGameBench(int) {
             if (pass == 0) {
                 for (; runFrames < 20000 && !driver.over(); ++runFrames) frame();
             } else {
-                report("gameplay_frame", measure(runFrames, 0, frame));
+                const FrameStats s = measure(runFrames, 0, frame);
+                report("gameplay_frame", s);
+                // The whole run's count, which a per-frame average rounds away.
+                std::printf("gameplay_level_run frames=%d allocs_after_start=%.0f\n", runFrames,
+                            s.allocsPerFrame * runFrames);
             }
         }
         Log::clear();

@@ -24,7 +24,8 @@ Bounds MeshRenderer::meshBounds() const {
 bool MeshRenderer::worldBounds(Bounds& out) const {
     Cache& c = cache_.value;
     const Bounds local = meshBounds();
-    if (!c.valid || transform()->changedIn() >= c.epoch || c.local.center != local.center || c.local.size != local.size) {
+    const bool sameLocal = c.local.center == local.center && c.local.size == local.size;
+    if (!c.valid || !sameLocal || transform()->changedIn() >= c.epoch) {
         c.world = local.transformed(transform()->localToWorld());
         c.local = local;
         c.epoch = Transform::changeEpoch();

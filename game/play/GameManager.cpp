@@ -240,7 +240,8 @@ void GameManager::ObjectsToInstansiate() {
 void GameManager::prepareStops(const LevelInfoCarrier& carrier) {
     std::size_t riders = 0;
     for (const Ref<GameObject>& stop : carrier.Busspoints)
-        if (const BusPointInfo* info = stop ? stop->getComponent<BusPointInfo>() : nullptr) riders += info->Humans.size();
+        if (const BusPointInfo* info = stop ? stop->getComponent<BusPointInfo>() : nullptr)
+            riders += info->Humans.size();
     passengers.reserve(riders);
     unloadedPessangers.reserve(riders);
     alightings_.reserve(riders);

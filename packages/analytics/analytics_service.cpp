@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -145,7 +144,8 @@ bool AnalyticsService::openFile() {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size >= maxFileBytes_) std::filesystem::rename(path, analyticsPath("analytics.1.jsonl"), ec);  // an earlier run's
+    if (!ec && size >= maxFileBytes_)  // an earlier session's, already full
+        std::filesystem::rename(path, analyticsPath("analytics.1.jsonl"), ec);
     file_ = std::fopen(path.c_str(), "a");
     const long at = file_ && std::fseek(file_, 0, SEEK_END) == 0 ? std::ftell(file_) : 0;
     fileBytes_ = at > 0 ? static_cast<std::uintmax_t>(at) : 0;

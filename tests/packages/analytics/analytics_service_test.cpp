@@ -24,7 +24,9 @@ protected:
         s.initialize();
         return s;
     }
-    static void send(AnalyticsService& s, int n) { s.progressionEvent(ProgressionStatus::Start, "LevelNo" + std::to_string(n)); }
+    static void send(AnalyticsService& s, int n) {
+        s.progressionEvent(ProgressionStatus::Start, "LevelNo" + std::to_string(n));
+    }
     // Descriptors of this process open on the file.
     static int openDescriptors(const fs::path& file) {
         int n = 0;
