@@ -55,6 +55,9 @@ public:
     const AnimatorController& controller() const { return controller_; }
     // Faults found in the controller data (each also logged once).
     const std::vector<std::string>& controllerErrors();
+    // Builds the run-time tables now rather than on the first activation, so
+    // an object switched on mid-level allocates nothing then.
+    void prepare() { ensureBuilt(); }
 
     // ---- states ----
     // Enters the state from its beginning (also when it is the current one).

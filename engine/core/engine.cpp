@@ -426,6 +426,7 @@ void Engine::unlink(GameObject& go) {
         auto& kids = p->children_;
         kids.erase(std::remove(kids.begin(), kids.end(), go.transform_), kids.end());
         go.transform_->parent_ = nullptr;
+        go.transform_->touch();
     } else if (go.scene_) {
         go.scene_->removeRoot(&go, inDestroyPass_);
     }

@@ -28,12 +28,22 @@ public:
     void removeListener(int token);
     void removeAllListeners() { listeners_.clear(); }
     std::size_t listenerCount() const { return listeners_.size(); }
+    // Room for this many listeners, so adding them later allocates nothing.
+    void reserveListeners(std::size_t n) { listeners_.reserve(n); }
 
-    // Calls every bound operation whose target still exists, then the listeners.
+    // Calls every bound operation whose target still exists, then the
+    // listeners, as they all were when the call began.
     void invoke(const Arg& value = {});
 
+    // One listener: added without the value (`plain`) or with it (`valued`).
+    struct Entry {
+        int token = 0;
+        std::function<void()> plain;
+        Listener valued;
+    };
+
 private:
-    std::vector<std::pair<int, Listener>> listeners_;
+    std::vector<Entry> listeners_;
     int lastToken_ = 0;
 };
 

@@ -24,6 +24,11 @@ Mat4 Transform::localToWorld() const {
     return parent_ ? parent_->localToWorld() * m : m;
 }
 
+void Transform::touchBelow() {
+    changedIn_ = epoch_;
+    for (Transform* c : children_) c->touch();
+}
+
 Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const {
@@ -38,10 +43,12 @@ Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+    touch();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    touch();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -54,6 +61,7 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldTo
 
 void Transform::rotate(const Vec3& localAxis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(localAxis)));
+    touch();
 }
 
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {

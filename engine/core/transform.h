@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale in a parent hierarchy.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -13,16 +14,27 @@ public:
     Transform(const Transform& o);
 
     void fields(FieldVisitor& f) override;
+    // After a tool wrote the fields directly.
+    void OnValidate() override { touch(); }
 
     // Local values (relative to the parent; world values for a root).
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
-    void setLocalEulerAngles(const Vec3& d) { localRotation_ = eulerDegrees(d); }
+    void setLocalEulerAngles(const Vec3& d) { setLocalRotation(eulerDegrees(d)); }
 
     // World values.
     Vec3 position() const;
@@ -34,6 +46,15 @@ public:
     Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
     void setEulerAngles(const Vec3& d) { setRotation(eulerDegrees(d)); }
     Mat4 localToWorld() const;
+
+    // For what keeps world data between frames (the render pass keeps world
+    // boxes): the change epoch in which this transform, or one above it, last
+    // moved or changed parent. Data worked out in epoch E still holds while
+    // changedIn() < E. The keeper advances the epoch once per pass; a change
+    // marks the transforms below only once per epoch.
+    std::uint32_t changedIn() const { return changedIn_; }
+    static std::uint32_t changeEpoch() { return epoch_; }
+    static void advanceChangeEpoch() { ++epoch_; }
     Mat4 worldToLocal() const;
 
     Vec3 forward() const { return rotation() * kForward; }
@@ -56,6 +77,8 @@ public:
     // Re-parents; with worldPositionStays the object keeps its place in the world.
     void setParent(Transform* p, bool worldPositionStays = true);
     std::size_t childCount() const { return children_.size(); }
+    // Room for `n` more children, so parenting them later allocates nothing.
+    void reserveChildren(std::size_t n) { children_.reserve(children_.size() + n); }
     Transform* getChild(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
     const std::vector<Transform*>& children() const { return children_; }
     // Finds a descendant by a "A/B/C" path of child names.
@@ -73,6 +96,12 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint32_t changedIn_ = 0;  // 4 bytes: the transform stays in the allocator's size class
+    static inline std::uint32_t epoch_ = 1;
+    void touch() {
+        if (changedIn_ != epoch_) touchBelow();  // already marked means everything below is too
+    }
+    void touchBelow();
 };
 
 }  // namespace cb

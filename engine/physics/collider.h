@@ -90,7 +90,7 @@ private:
 
     bool isTrigger_ = false;
     Vec3 center_{0, 0, 0};
-    std::unique_ptr<ColliderRuntime> rt_;  // Bullet side, made on first entering a world
+    std::unique_ptr<ColliderRuntime> rt_;  // Bullet side, made with the collider
 };
 
 }  // namespace cb

@@ -70,6 +70,8 @@ struct StaticWatch {
 };
 
 struct ColliderRuntime {
+    ColliderRuntime() { chain.reserve(kTypicalDepth); }
+    static constexpr std::size_t kTypicalDepth = 8;  // transforms between a collider and its body or root
     PhysicsWorld::State* world = nullptr;
     std::uint32_t record = kNone;  // in the world's table while enabled
     std::unique_ptr<btCollisionShape> shape;

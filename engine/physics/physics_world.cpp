@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/physics/bullet_pool.h"
 #include "engine/physics/physics_internal.h"
 
 namespace cb {
@@ -84,6 +85,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 // ---- the world --------------------------------------------------------------
 
 PhysicsWorld::State::State() {
+    (void)bulletPoolInstalled();  // links the pool in; it was installed at start-up
     config = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
     broadphase = std::make_unique<btDbvtBroadphase>();

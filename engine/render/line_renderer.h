@@ -17,6 +17,8 @@ public:
     int positionCount() const { return static_cast<int>(positions_.size()); }
     // New points start at the origin; negative counts are refused (logged).
     void setPositionCount(int count);
+    // Room for this many points, so a line that grows up to it allocates nothing.
+    void reservePositions(int count) { positions_.reserve(count > 0 ? static_cast<std::size_t>(count) : 0); }
     // Out-of-range indices are refused (logged) and read as the origin.
     void setPosition(int index, const Vec3& p);
     Vec3 getPosition(int index) const;

@@ -17,9 +17,12 @@ constexpr NamedShape kShapes[] = {{"Cube", PrimitiveMesh::Cube},         {"Plane
 }  // namespace
 
 PrimitiveMesh MeshFilter::shape() const {
+    if (mesh == shapeOf_) return shape_;  // asked every frame; the name seldom changes
+    shapeOf_ = mesh;
+    shape_ = PrimitiveMesh::None;
     for (const NamedShape& s : kShapes)
-        if (mesh == s.name) return s.shape;
-    return PrimitiveMesh::None;
+        if (mesh == s.name) shape_ = s.shape;
+    return shape_;
 }
 
 bool MeshFilter::localBounds(Bounds& out) const {

@@ -27,6 +27,8 @@ public:
 
 private:
     mutable bool reported_ = false;
+    mutable std::string shapeOf_;                        // the name shape_ was found for
+    mutable PrimitiveMesh shape_ = PrimitiveMesh::None;
 };
 
 }  // namespace cb

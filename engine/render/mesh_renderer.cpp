@@ -5,14 +5,33 @@
 
 namespace cb {
 
+const MeshFilter* MeshRenderer::filter() const {
+    FilterLookup& f = filter_.value;
+    const std::size_t count = gameObject()->components().size();
+    if (f.components != count || (f.filter.wasAssigned() && !f.filter)) {
+        f.filter = getComponent<MeshFilter>();
+        f.components = count;
+    }
+    return f.filter.get();
+}
+
 Bounds MeshRenderer::meshBounds() const {
     Bounds b;
-    if (const MeshFilter* mf = getComponent<MeshFilter>(); mf && mf->localBounds(b)) return b;
+    if (const MeshFilter* mf = filter(); mf && mf->localBounds(b)) return b;
     return localBounds;
 }
 
 bool MeshRenderer::worldBounds(Bounds& out) const {
-    out = meshBounds().transformed(transform()->localToWorld());
+    Cache& c = cache_.value;
+    const Bounds local = meshBounds();
+    const bool sameLocal = c.local.center == local.center && c.local.size == local.size;
+    if (!c.valid || !sameLocal || transform()->changedIn() >= c.epoch) {
+        c.world = local.transformed(transform()->localToWorld());
+        c.local = local;
+        c.epoch = Transform::changeEpoch();
+        c.valid = true;
+    }
+    out = c.world;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 
 namespace cb {
@@ -25,7 +26,8 @@ RenderSystem::RenderSystem() {
 RenderSystem::~RenderSystem() {
     // The engine tears scenes down first, so these are normally empty.
     for (Camera* c : cameras_) c->listed_.value = false;
-    for (Renderer* r : renderers_) r->listed_.value = 0;
+    for (Renderer* r : meshes_) r->listed_.value = 0;
+    for (Renderer* r : others_) r->listed_.value = 0;
 }
 
 RenderSystem* RenderSystem::find() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
@@ -51,39 +53,51 @@ void RenderSystem::remove(Camera& c) {
 
 void RenderSystem::add(Renderer& r) {
     if (r.listed_.value) return;
-    renderers_.push_back(&r);
-    r.listed_.value = static_cast<std::uint32_t>(renderers_.size());
+    if (auto* m = dynamic_cast<MeshRenderer*>(&r)) {
+        meshes_.push_back(m);
+        r.listed_.value = static_cast<std::uint32_t>(meshes_.size());
+        r.meshList_.value = true;
+    } else {
+        others_.push_back(&r);
+        r.listed_.value = static_cast<std::uint32_t>(others_.size());
+        r.meshList_.value = false;
+    }
+}
+
+template <class R>
+void RenderSystem::removeFrom(std::vector<R*>& list, Renderer& r) {
+    // Order does not matter here; the pool switches renderers on and off all the time.
+    const std::uint32_t i = r.listed_.value - 1;
+    R* last = list.back();
+    list[i] = last;
+    last->listed_.value = i + 1;
+    list.pop_back();
 }
 
 void RenderSystem::remove(Renderer& r) {
     if (!r.listed_.value) return;
-    // Order does not matter here; the pool switches renderers on and off all the time.
-    const std::uint32_t i = r.listed_.value - 1;
-    Renderer* last = renderers_.back();
-    renderers_[i] = last;
-    last->listed_.value = i + 1;
-    renderers_.pop_back();
+    if (r.meshList_.value) removeFrom(meshes_, r);
+    else removeFrom(others_, r);
     r.listed_.value = 0;
     r.visible_.value = false;
 }
 
+bool RenderSystem::seen(int layer, const Bounds& b) const {
+    if (layer < 0 || layer >= 32) return false;
+    for (const View& v : views_)
+        if (((v.mask >> layer) & 1u) && v.frustum.intersects(b)) return true;
+    return false;
+}
+
 void RenderSystem::updateVisibility() {
+    Transform::advanceChangeEpoch();  // what moves from here on is seen at the next pass
     views_.clear();
     for (const Camera* c : cameras_) views_.push_back(View{c->frustum(), static_cast<std::uint32_t>(c->cullingMask)});
-    for (Renderer* r : renderers_) {
-        bool seen = false;
-        Bounds b;
-        if (!views_.empty() && r->worldBounds(b)) {
-            const int layer = r->gameObject()->layer;
-            const bool validLayer = layer >= 0 && layer < 32;
-            for (const View& v : views_)
-                if (validLayer && ((v.mask >> layer) & 1u) && v.frustum.intersects(b)) {
-                    seen = true;
-                    break;
-                }
-        }
-        r->visible_.value = seen;
-    }
+    const bool anyView = !views_.empty();
+    Bounds b;
+    for (MeshRenderer* r : meshes_)
+        r->visible_.value = anyView && r->MeshRenderer::worldBounds(b) && seen(r->gameObject()->layer, b);
+    for (Renderer* r : others_) r->visible_.value = anyView && r->worldBounds(b) && seen(r->gameObject()->layer, b);
 }
 
 }  // namespace cb

@@ -12,6 +12,7 @@
 namespace cb {
 
 class Camera;
+class MeshRenderer;
 class Renderer;
 
 class RenderSystem final : public EngineSystem {
@@ -33,7 +34,7 @@ public:
     // Enabled cameras in the order they were enabled (those enabled before the
     // system existed come first, in scene order).
     const std::vector<Camera*>& cameras() const { return cameras_; }
-    std::size_t rendererCount() const { return renderers_.size(); }
+    std::size_t rendererCount() const { return meshes_.size() + others_.size(); }
 
 
     // Called by the components as they are enabled and disabled.
@@ -47,8 +48,14 @@ private:
         Frustum frustum;
         std::uint32_t mask;
     };
+    bool seen(int layer, const Bounds& b) const;
+    template <class R>
+    void removeFrom(std::vector<R*>& list, Renderer& r);
+
     std::vector<Camera*> cameras_;
-    std::vector<Renderer*> renderers_;
+    // By kind, so the pass over the many mesh renderers needs no virtual call.
+    std::vector<MeshRenderer*> meshes_;
+    std::vector<Renderer*> others_;
     std::vector<View> views_;  // reused each pass
 };
 

@@ -42,6 +42,7 @@ private:
     friend class RenderSystem;
     NotCopied<bool> visible_;
     NotCopied<std::uint32_t> listed_;  // 1 + index in the render system's list; 0 when not listed
+    NotCopied<bool> meshList_;         // which of its lists
     NotCopied<std::weak_ptr<Material>> own_;  // the copy material() made for this renderer
 };
 

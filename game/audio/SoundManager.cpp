@@ -74,17 +74,26 @@ void SoundManager::PlayRandomStopSound() {
 }
 
 void SoundManager::ChangeMusic() {
+    if (!nextSong()) return;
+    // One rotation at a time: every scene start calls this, and a second
+    // rotation beside the first would move the playlist on at its own times
+    // (and one more would pile up per level run).
+    musicRotation_.stop();
+    musicRotation_ = startCoroutine(MusicRotation());
+}
+
+bool SoundManager::nextSong() {
     const int count = static_cast<int>(music_Sounds.size());
     if (count == 0) {
         Log::warning("SoundManager: music_Sounds is empty; no music to change to");
-        return;
+        return false;
     }
     // The first call therefore plays song 1. Data may hold any number here, so
     // anything outside the playlist wraps to its start too.
     ++songNUmber;
     if (songNUmber >= count || songNUmber < 0) songNUmber = 0;
     if (bgAudioSource) bgAudioSource->clip = music_Sounds[static_cast<std::size_t>(songNUmber)];
-    startCoroutine(MusicRotation());
+    return true;
 }
 
 float SoundManager::currentSongLength() const {
@@ -93,14 +102,13 @@ float SoundManager::currentSongLength() const {
 }
 
 // Each song is followed by a pause as long as itself (or, on a looping
-// source, plays twice) before the next. These routines are never stopped:
-// every outside call of ChangeMusic adds one, and each moves the playlist on
-// when its own waits are over.
+// source, plays twice) before the next; the same routine then goes on with it.
 Routine SoundManager::MusicRotation() {
-    if (bgAudioSource) bgAudioSource->play();
-    co_await WaitForSeconds{currentSongLength()};
-    co_await WaitForSeconds{currentSongLength()};  // read again: the song may have changed meanwhile
-    ChangeMusic();
+    do {
+        if (bgAudioSource) bgAudioSource->play();
+        co_await WaitForSeconds{currentSongLength()};
+        co_await WaitForSeconds{currentSongLength()};  // read again: the song may have changed meanwhile
+    } while (nextSong());
 }
 
 void SoundManager::navigationSounds() { startCoroutine(StopAnnouncement()); }

@@ -57,8 +57,10 @@ public:
 
 private:
     Routine MusicRotation();
+    bool nextSong();  // moves to the next song and puts it on the music source; false without songs
     Routine StopAnnouncement();
     float currentSongLength() const;
+    RoutineHandle musicRotation_;
 };
 
 }  // namespace cb

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
@@ -237,6 +238,7 @@ void GameManager::ObjectsToInstansiate() {
         loadingpath = carController->loadingPath;
         unloadingpath = carController->UnloadingPath;
     }
+    prepareStops(carrier);
     VehicleController* vehicle = vehicleObj->getComponentInChildren<VehicleController>(true);
     busVehicle_ = vehicle;
     if (chaseCamera) chaseCamera->target = vehicle;
@@ -257,6 +259,21 @@ void GameManager::ObjectsToInstansiate() {
     if (createAI) createAI->setEnabled(true);
     SendGameAnalyticsEvent(1);
     startCoroutine(StartCameraAnim());
+}
+
+// Room for every passenger of the level, and the seat's animation built, now:
+// so the stops allocate nothing mid-run.
+void GameManager::prepareStops(const LevelInfoCarrier& carrier) {
+    std::size_t riders = 0;
+    for (const Ref<GameObject>& stop : carrier.Busspoints)
+        if (const BusPointInfo* info = stop ? stop->getComponent<BusPointInfo>() : nullptr)
+            riders += info->Humans.size();
+    passengers.reserve(riders);
+    unloadedPessangers.reserve(riders);
+    alightings_.reserve(riders);
+    if (carController && carController->cageObj) carController->cageObj->reserveChildren(riders);  // they ride in it
+    if (seat)  // shown at every boarding
+        if (Animator* a = seat->getComponentInChildren<Animator>(true)) a->prepare();
 }
 
 Routine GameManager::StartCameraAnim() {

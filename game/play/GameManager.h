@@ -161,6 +161,7 @@ private:
         Ref<BusPointInfo> stop;
         int index;
     };
+    void prepareStops(const LevelInfoCarrier& carrier);
     std::vector<Alighting> alightings_;
     Ref<VehicleController> busVehicle_;
 };

@@ -119,9 +119,10 @@ void GameManager::AssignPosition() {
             walker->setEnabled(false);
         }
         if (auto* driver = p->getComponent<WalkAnimationDriver>()) driver->setEnabled(false);
-        const auto& seats = carController ? carController->animalPositions : std::vector<Ref<Transform>>{};
-        if (NoToLoad < static_cast<int>(seats.size()) && seats[static_cast<std::size_t>(NoToLoad)]) {
-            Transform* s = seats[static_cast<std::size_t>(NoToLoad)].get();
+        Transform* s = carController && NoToLoad < static_cast<int>(carController->animalPositions.size())
+                           ? carController->animalPositions[static_cast<std::size_t>(NoToLoad)].get()
+                           : nullptr;
+        if (s) {
             p->transform()->setPositionAndRotation(s->position(), s->rotation());
         } else {
             Log::error(cat("the bus has no seat ", NoToLoad, " for '", p->name, "'"));

@@ -1,6 +1,7 @@
 #include "game/vehicle/NavMeshPathDraw.h"
 
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_system.h"
 #include "engine/render/line_renderer.h"
 #include "game/core/LevelRun.h"
 
@@ -22,6 +23,7 @@ void NavMeshPathDraw::Start() {
     agent = getComponent<NavMeshAgent>();
     lineRenderer = getComponent<LineRenderer>();
     if (lineRenderer) {
+        lineRenderer->reservePositions(NavMeshSystem::kMaxCorners);  // the longest path the agent reports
         lineRenderer->startWidth = 5;
         lineRenderer->endWidth = 5;
     }

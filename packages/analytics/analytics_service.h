@@ -1,8 +1,12 @@
 #pragma once
 // The analytics service the game reports to: progression and design events.
-// Nothing goes over the network: events are kept in memory (for tests and the
-// developer overlay) and appended as JSON lines to analytics.jsonl in the save
-// folder, for a later uploader.
+// Nothing goes over the network: the latest events are kept in memory (for
+// tests and the developer overlay) and appended as JSON lines to
+// analytics.jsonl in the save folder, for a later uploader. The file stays
+// open while the service lives; past kMaxFileBytes it is moved to
+// analytics.1.jsonl (replacing the older one) and begun anew.
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +39,13 @@ struct AnalyticsEvent {
 
 class AnalyticsService : public EngineSystem {
 public:
+    static constexpr std::size_t kKeptEvents = 64;
+    static constexpr std::uintmax_t kMaxFileBytes = 1u << 20;
+
+    AnalyticsService();
+    AnalyticsService(const AnalyticsService&) = delete;
+    ~AnalyticsService() override;
+
     // The service of the running engine (installed on first use).
     static AnalyticsService& get();
 
@@ -54,13 +65,20 @@ public:
     void progressionEvent(ProgressionStatus status, const std::string& progression);
     void designEvent(const std::string& eventId, float value);
 
+    // The latest events, oldest first (at most kKeptEvents).
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     void clearEvents() { events_.clear(); }
+    // Where the file rotates (tests use a small one).
+    void setMaxFileBytes(std::uintmax_t bytes) { maxFileBytes_ = bytes; }
 
     void afterLateUpdate() override;
 
 private:
     void record(AnalyticsEvent e);
+    void writeLine(const std::string& line);
+    bool openFile();
+    void closeFile();
+    void rotateFile();
 
     bool initialized_ = false;
     int initializeCount_ = 0;
@@ -70,6 +88,10 @@ private:
     TrackingAuthorizationListener* pendingListener_ = nullptr;
     RefBase pendingOwner_;
     std::vector<AnalyticsEvent> events_;
+    std::string line_;  // the line being written, kept for its storage
+    std::FILE* file_ = nullptr;
+    std::uintmax_t fileBytes_ = 0;
+    std::uintmax_t maxFileBytes_ = kMaxFileBytes;
 };
 
 }  // namespace cb

@@ -56,6 +56,8 @@ std::string SplineWalker::who() const {
 }
 
 void SplineWalker::Awake() {
+    listeners_.reserve(kPooledListeners);
+    calling_.reserve(kPooledListeners);
     if (!std::isfinite(speed_) || speed_ < 0) {
         Log::error(cat(who(), ": field 'speed': ", speed_, " is not a speed; 0 used"));
         speed_ = 0;
@@ -191,14 +193,22 @@ void SplineWalker::reach(int index, int count) {
 }
 
 void SplineWalker::callBack(int index) {
-    // Lists added by a call-back wait for the next pass.
+    // Lists and listeners added by a call-back wait for the next pass.
     const std::size_t n = events_.size();
-    for (std::size_t k = 0; k < n && k < events_.size(); ++k) {
-        if (events_[k].waypoint != index) continue;
-        // A copy: a call may add lists (moving this one) or change its listeners.
-        Event e = events_[k].onReached;
-        e.invoke();
+    for (std::size_t k = 0; k < n && k < events_.size(); ++k)
+        if (events_[k].waypoint == index) events_[k].onReached.invoke();  // the event copies what it calls first
+    // The same for the code listeners: a call may add or remove some.
+    if (!calling_.empty()) {  // a call-back reached here again: rare, so a list of its own
+        std::vector<std::function<void()>> own;
+        for (const CodeListener& l : listeners_)
+            if (l.waypoint == index) own.push_back(l.fn);
+        for (const auto& fn : own) fn();
+        return;
     }
+    for (const CodeListener& l : listeners_)
+        if (l.waypoint == index) calling_.push_back(l.fn);
+    for (std::size_t i = 0; i < calling_.size(); ++i) calling_[i]();
+    calling_.clear();
 }
 
 void SplineWalker::face(const Vec3& direction) {
@@ -212,29 +222,24 @@ void SplineWalker::face(const Vec3& direction) {
 
 // ---- call-backs ----
 
-Event& SplineWalker::eventFor(int waypoint) {
-    for (WaypointEvent& e : events_)
-        if (e.waypoint == waypoint) return e.onReached;
-    events_.push_back(WaypointEvent{waypoint, {}});
-    return events_.back().onReached;
-}
-
 int SplineWalker::addListener(int waypoint, std::function<void()> fn) {
     if (waypoint < 0) {
         Log::error(cat(who(), ": addListener: waypoint ", waypoint, " can never be reached; not added"));
         return 0;
     }
-    return eventFor(waypoint).addListener(std::move(fn));
+    listeners_.push_back(CodeListener{waypoint, ++lastToken_, std::move(fn)});
+    return lastToken_;
 }
 
 void SplineWalker::removeListener(int waypoint, int token) {
-    for (WaypointEvent& e : events_)
-        if (e.waypoint == waypoint) return e.onReached.removeListener(token);
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+        if (it->waypoint == waypoint && it->token == token) {
+            listeners_.erase(it);
+            return;
+        }
 }
 
-void SplineWalker::removeAllListeners() {
-    for (WaypointEvent& e : events_) e.onReached.removeAllListeners();
-}
+void SplineWalker::removeAllListeners() { listeners_.clear(); }
 
 }  // namespace cb
 

@@ -84,7 +84,9 @@ public:
     float currentSpeed() const;
 
     // Listeners in code, called after the bound calls of that waypoint. Tokens
-    // are per waypoint.
+    // are per waypoint. Room for kPooledListeners is made on Awake, so a
+    // passenger that is given its call-back mid-level allocates nothing.
+    static constexpr std::size_t kPooledListeners = 4;
     int addListener(int waypoint, std::function<void()> fn);
     void removeListener(int waypoint, int token);
     void removeAllListeners();
@@ -97,7 +99,6 @@ private:
     void callBack(int index);
     void face(const Vec3& direction);
     void fail(const std::string& why);
-    Event& eventFor(int waypoint);
     std::string who() const;
 
     // Data.
@@ -107,6 +108,16 @@ private:
     bool loop_ = false;
     bool orientToPath_ = true;
     std::vector<WaypointEvent> events_;
+
+    // Code listeners, in the order they were added; not data, not copied.
+    struct CodeListener {
+        int waypoint = 0;
+        int token = 0;
+        std::function<void()> fn;
+    };
+    std::vector<CodeListener> listeners_;
+    std::vector<std::function<void()>> calling_;  // the listeners of the call-back under way
+    int lastToken_ = 0;
 
     // The walk.
     bool walking_ = false;

@@ -60,7 +60,7 @@ std::ostream& operator<<(std::ostream& o, const SoundManagerTest::Play& p) {
     return o << p.clip << "@" << p.frame;
 }
 
-TEST_F(SoundManagerTest, SuccessiveCallsPlaySongsOneTwoZeroOneAndEachAddsARoutine) {
+TEST_F(SoundManagerTest, SuccessiveCallsPlaySongsOneTwoZeroOneWithOneRotationRunning) {
     const std::size_t routines = engine().routines().runningCount();
     const char* expected[] = {"audio/song1_2s.json", "audio/song2_3s.json", "audio/song0_1s.json",
                               "audio/song1_2s.json"};
@@ -68,7 +68,7 @@ TEST_F(SoundManagerTest, SuccessiveCallsPlaySongsOneTwoZeroOneAndEachAddsARoutin
         sm->ChangeMusic();
         EXPECT_EQ(bgClip(), expected[i]) << "call " << i + 1;
         EXPECT_TRUE(sm->bgAudioSource->isPlaying());
-        EXPECT_EQ(engine().routines().runningCount(), routines + i + 1) << "running routines are never stopped";
+        EXPECT_EQ(engine().routines().runningCount(), routines + 1) << "a call replaces the running rotation";
     }
     EXPECT_EQ(sm->songNUmber, 1);
 }
@@ -85,6 +85,15 @@ TEST_F(SoundManagerTest, EachSongIsFollowedByAPauseAsLongAsItselfThenTheNextStar
     EXPECT_EQ(playsOn(sm->bgAudioSource),
               (std::vector<Play>{{"song1_2s", 0}, {"song2_3s", 240}, {"song0_1s", 600}, {"song1_2s", 720}}));
     EXPECT_EQ(engine().routines().runningCount(), routines + 1) << "each routine hands over to the next";
+}
+
+TEST_F(SoundManagerTest, ACallDuringASongRestartsTheRotationFromTheNewSong) {
+    sm->ChangeMusic();  // song 1, two seconds
+    seconds(1.0f);
+    sm->ChangeMusic();  // song 2, three seconds: the next change is 6 s on, none at 4 s
+    seconds(9.0f);
+    EXPECT_EQ(playsOn(sm->bgAudioSource),
+              (std::vector<Play>{{"song1_2s", 0}, {"song2_3s", 60}, {"song0_1s", 420}, {"song1_2s", 540}}));
 }
 
 TEST_F(SoundManagerTest, ASingleSongIsReplayedAfterAPauseOfItsOwnLength) {
