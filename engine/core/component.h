@@ -18,7 +18,8 @@ class Engine;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component&);
+    // Copies go through the field list (see field_copy.h), never a C++ copy.
+    Component(const Component&) = delete;
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -52,7 +53,6 @@ private:
 class Behaviour : public Component {
 public:
     Behaviour() = default;
-    Behaviour(const Behaviour& o);
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);

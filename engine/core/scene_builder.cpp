@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
+#include "engine/core/field_check.h"
 #include "engine/core/log.h"
 #include "engine/core/object_clone.h"
 
@@ -18,6 +19,7 @@ public:
     void value(const char* name, ValueKind kind, void* p) override {
         const Json* j = take(name);
         if (!j) return;
+        if (const FieldRule* r = rule(FieldRule::Kind::Names); r && kind == ValueKind::Int) return readChoice(name, *r, *j, p);
         std::string err;
         if (!readValue(kind, *j, p, err)) fail(name, err);
     }
@@ -107,6 +109,15 @@ private:
         r.fields(inner);
         inner.finish({});
     }
+    // An enum: by name, or by its number where stored data has that. Refused
+    // here rather than later, so no out-of-range number reaches the enum.
+    void readChoice(const char* name, const FieldRule& r, const Json& j, void* p) {
+        int i = -1;
+        if (j.is_string()) i = ruleNameIndex(r, j.get<std::string>());
+        else if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < r.count) i = j.get<int>();
+        if (i < 0) return fail(name, cat("must be ", describeRule(r), ", got ", describe(j)));
+        *static_cast<int*>(p) = i;
+    }
     void readAsset(const std::string& name, const AssetAdapter& a, const Json& j) {
         if (j.is_null()) {
             a.set(a.slot, nullptr);
@@ -157,12 +168,18 @@ bool SceneBuilder::build(const Json& doc, Scene* scene, std::vector<GameObject*>
             error_ = cat(file_, ": unknown key '", it.key(), "' at the top level");
             return false;
         }
+    if (const std::string deep = jsonTooDeep(doc, kMaxJsonDepth); !deep.empty()) {
+        error_ = cat(file_, ": ", deep);
+        return false;
+    }
+    std::string path;
     for (const Json& j : doc["objects"]) {
-        GameObject* go = buildObject(j, "", scene);
+        GameObject* go = buildObject(j, path, scene, 0);
         if (go) roots.push_back(go);
         if (failed()) break;
     }
     if (!failed()) resolveAll(roots);
+    if (!failed()) checkAll(roots);
     if (failed()) {
         for (GameObject* r : roots) delete r;
         roots.clear();
@@ -171,43 +188,56 @@ bool SceneBuilder::build(const Json& doc, Scene* scene, std::vector<GameObject*>
     return true;
 }
 
-GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPath, Scene* scene) {
-    const std::string where = parentPath.empty() ? "top level" : cat("object '", parentPath, "'");
+GameObject* SceneBuilder::buildObject(const Json& j, std::string& path, Scene* scene, int depth) {
+    // `path` is one buffer for the whole tree: each level appends its name and
+    // takes it off again, so deep trees cost memory in line with their depth.
+    const std::size_t parentLength = path.size();
+    const auto where = [&] { return parentLength == 0 ? std::string("top level") : cat("object '", path, "'"); };
     if (!j.is_object()) {
-        fail(where, cat("expected an object description, got ", describe(j)));
+        fail(where(), cat("expected an object description, got ", describe(j)));
         return nullptr;
     }
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-        fail(where, "an object has no \"name\" (a non-empty string)");
+        fail(where(), "an object has no \"name\" (a non-empty string)");
         return nullptr;
     }
-    const std::string name = j["name"].get<std::string>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (depth >= kMaxObjectDepth) {
+        fail(where(), cat("objects nest deeper than ", kMaxObjectDepth, " levels"));
+        return nullptr;
+    }
+    const std::string& name = j["name"].get_ref<const std::string&>();
+    if (parentLength) path += '/';
+    path += name;
+    struct Restore {
+        std::string& p;
+        std::size_t n;
+        ~Restore() { p.resize(n); }
+    } restore{path, parentLength};
+    const auto here = [&] { return cat("object '", path, "'"); };
     if (name.find('/') != std::string::npos) {
-        fail(cat("object '", path, "'"), "names may not contain '/'");
+        fail(here(), "names may not contain '/'");
         return nullptr;
     }
-    const std::string here = cat("object '", path, "'");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
-            fail(here, cat("unknown key '", it.key(), "'"));
+            fail(here(), cat("unknown key '", it.key(), "'"));
             return nullptr;
         }
 
     GameObject* go = nullptr;
     if (j.contains("prefab")) {
         if (!j["prefab"].is_string()) {
-            fail(here, cat("\"prefab\" must be a resource path, got ", describe(j["prefab"])));
+            fail(here(), cat("\"prefab\" must be a resource path, got ", describe(j["prefab"])));
             return nullptr;
         }
         if (j.contains("components") || j.contains("children")) {
-            fail(here, "an object made from a prefab cannot list its own components or children");
+            fail(here(), "an object made from a prefab cannot list its own components or children");
             return nullptr;
         }
         std::string err;
         GameObject* tmpl = engine_.loadResource(j["prefab"].get<std::string>(), err);
         if (!tmpl) {
-            fail(here, cat("prefab '", j["prefab"].get<std::string>(), "': ", err));
+            fail(here(), cat("prefab '", j["prefab"].get<std::string>(), "': ", err));
             return nullptr;
         }
         go = cloneObjectTree(*tmpl);
@@ -220,13 +250,13 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
     auto readScalar = [&](const char* key, auto& out, const char* what) {
         if (!j.contains(key)) return true;
         if constexpr (std::is_same_v<std::decay_t<decltype(out)>, std::string>) {
-            if (!j[key].is_string()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            if (!j[key].is_string()) return fail(here(), cat("\"", key, "\" must be ", what)), false;
             out = j[key].get<std::string>();
         } else if constexpr (std::is_same_v<std::decay_t<decltype(out)>, bool>) {
-            if (!j[key].is_boolean()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            if (!j[key].is_boolean()) return fail(here(), cat("\"", key, "\" must be ", what)), false;
             out = j[key].get<bool>();
         } else {
-            if (!j[key].is_number_integer()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            if (!j[key].is_number_integer()) return fail(here(), cat("\"", key, "\" must be ", what)), false;
             out = j[key].get<int>();
         }
         return true;
@@ -236,7 +266,7 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
               readScalar("active", active, "true or false");
     go->initActiveSelf(active);
     if (ok && (go->layer < 0 || go->layer > 31)) {
-        fail(here, cat("\"layer\" must be between 0 and 31, got ", go->layer));
+        fail(here(), cat("\"layer\" must be between 0 and 31, got ", go->layer));
         ok = false;
     }
     if (ok) {
@@ -244,18 +274,18 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
         Json tf = Json::object();
         for (const char* k : {"position", "rotation", "scale"})
             if (j.contains(k)) tf[k] = j[k];
-        JsonFieldReader reader(tf, *this, cat(here, ": component 'Transform'"));
+        JsonFieldReader reader(tf, *this, cat(here(), ": component 'Transform'"));
         go->transform()->fields(reader);
         ok = !failed();
     }
     if (ok && j.contains("components")) ok = buildComponents(*go, j["components"], path);
     if (ok && j.contains("children")) {
         if (!j["children"].is_array()) {
-            fail(here, cat("\"children\" must be a list, got ", describe(j["children"])));
+            fail(here(), cat("\"children\" must be a list, got ", describe(j["children"])));
             ok = false;
         }
         for (std::size_t i = 0; ok && i < j["children"].size(); ++i) {
-            GameObject* child = buildObject(j["children"][i], path, scene);
+            GameObject* child = buildObject(j["children"][i], path, scene, depth + 1);
             if (child) go->adoptChild(child);
             ok = !failed();
         }
@@ -298,12 +328,37 @@ bool SceneBuilder::buildComponents(GameObject& go, const Json& list, const std::
         c->fields(reader);
         reader.finish({"type", "enabled"});
         if (failed()) return false;
-        if (std::string bad = c->checkFields(); !bad.empty()) {
-            fail(where, bad);
-            return false;
-        }
     }
     return true;
+}
+
+// After references are resolved, so rules about what a reference points at
+// and a component's own cross-field checks see the finished tree.
+bool SceneBuilder::checkAll(const std::vector<GameObject*>& roots) {
+    std::string path;
+    for (GameObject* r : roots)
+        if (!checkObject(*r, path)) return false;
+    return true;
+}
+
+bool SceneBuilder::checkObject(GameObject& go, std::string& path) {
+    const std::size_t parentLength = path.size();
+    if (parentLength) path += '/';
+    path += go.name;
+    bool ok = true;
+    for (std::size_t i = 1; ok && i < go.components().size(); ++i) {
+        Component& c = *go.components()[i];
+        std::string bad = checkDeclaredRules(c);
+        if (bad.empty()) bad = c.checkFields();
+        if (!bad.empty()) {
+            fail(cat("object '", path, "': component '", c.type().name, "'"), bad);
+            ok = false;
+        }
+    }
+    for (Transform* child : go.transform()->children())
+        if (ok) ok = checkObject(*child->gameObject(), path);
+    path.resize(parentLength);
+    return ok;
 }
 
 Object* SceneBuilder::resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,

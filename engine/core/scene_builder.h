@@ -47,9 +47,15 @@ public:
     Engine& engine() { return engine_; }
 
 private:
-    GameObject* buildObject(const Json& j, const std::string& parentPath, Scene* scene);
+    // Data nested deeper than this is refused before anything recurses into it.
+    static constexpr int kMaxJsonDepth = 256;
+    static constexpr int kMaxObjectDepth = 100;
+
+    GameObject* buildObject(const Json& j, std::string& path, Scene* scene, int depth);
     bool buildComponents(GameObject& go, const Json& list, const std::string& path);
     bool resolveAll(const std::vector<GameObject*>& roots);
+    bool checkAll(const std::vector<GameObject*>& roots);
+    bool checkObject(GameObject& go, std::string& path);
     Object* resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,
                           const std::string& where, const char* what);
 

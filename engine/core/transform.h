@@ -10,7 +10,6 @@ namespace cb {
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& o);
 
     void fields(FieldVisitor& f) override;
 

@@ -82,22 +82,6 @@ struct NavAgentState {
 
 NavMeshAgent::NavMeshAgent() : s_(std::make_unique<NavAgentState>()) {}
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Behaviour(o),
-      speed(o.speed),
-      angularSpeed(o.angularSpeed),
-      acceleration(o.acceleration),
-      stoppingDistance(o.stoppingDistance),
-      autoBraking(o.autoBraking),
-      radius(o.radius),
-      height(o.height),
-      baseOffset(o.baseOffset),
-      updatePosition(o.updatePosition),
-      updateRotation(o.updateRotation),
-      isStopped(o.isStopped),
-      joinCrowd(o.joinCrowd),
-      s_(std::make_unique<NavAgentState>()) {}
-
 NavMeshAgent::~NavMeshAgent() = default;
 
 void NavMeshAgent::fields(FieldVisitor& f) {

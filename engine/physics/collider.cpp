@@ -6,8 +6,6 @@
 namespace cb {
 
 Collider::Collider() = default;
-Collider::Collider(const Collider& o) : Behaviour(o), isTrigger_(o.isTrigger_), center_(o.center_) {}
-
 Collider::~Collider() {
     if (rt_ && rt_->world) rt_->world->forgetCollider(*this);
 }
@@ -19,7 +17,7 @@ ColliderRuntime& Collider::runtime() {
 
 void Collider::fields(FieldVisitor& f) {
     f("isTrigger", isTrigger_);
-    f("center", center_);
+    f("center", center_, finite());
 }
 
 void Collider::OnValidate() { shapeChanged(); }

@@ -47,7 +47,7 @@ public:
     Ray screenPointToRay(const Vec2& screen) const { return screenPointToRay(Vec3(screen, 0)); }
 
     void fields(FieldVisitor& f) override;
-    void Awake() override;
+    std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;

@@ -70,32 +70,6 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
 
 VehicleController::VehicleController() = default;
 
-// A copy is a new bus: it shares the tuning, not the Bullet vehicle.
-VehicleController::VehicleController(const VehicleController& o)
-    : Behaviour(o),
-      controls(o.controls),
-      engineForce(o.engineForce),
-      brakeForce(o.brakeForce),
-      handbrakeForce(o.handbrakeForce),
-      rollingResistance(o.rollingResistance),
-      maxSteerAngle(o.maxSteerAngle),
-      highSpeedSteerAngle(o.highSpeedSteerAngle),
-      steerSpeed(o.steerSpeed),
-      maxSpeedKmh(o.maxSpeedKmh),
-      maxReverseSpeedKmh(o.maxReverseSpeedKmh),
-      wheels(o.wheels),
-      wheelRadius(o.wheelRadius),
-      suspensionRestLength(o.suspensionRestLength),
-      suspensionTravel(o.suspensionTravel),
-      suspensionStiffness(o.suspensionStiffness),
-      suspensionDamping(o.suspensionDamping),
-      suspensionCompression(o.suspensionCompression),
-      friction(o.friction),
-      rollInfluence(o.rollInfluence),
-      groundLayers(o.groundLayers),
-      resetHeight(o.resetHeight),
-      handbrakeHold_(o.handbrakeHold_) {}
-
 VehicleController::~VehicleController() = default;
 
 void VehicleController::fields(FieldVisitor& f) {

@@ -19,22 +19,6 @@ constexpr float kTimeEps = 1e-6f;
 
 }  // namespace
 
-SplineWalker::SplineWalker(const SplineWalker& o)
-    : Behaviour(o),
-      path_(o.path_),
-      speed_(o.speed_),
-      walkOnStart_(o.walkOnStart_),
-      loop_(o.loop_),
-      orientToPath_(o.orientToPath_) {
-    events_.reserve(o.events_.size());
-    for (const WaypointEvent& e : o.events_) {
-        WaypointEvent copy;
-        copy.waypoint = e.waypoint;
-        copy.onReached.persistent = e.onReached.persistent;
-        events_.push_back(std::move(copy));
-    }
-}
-
 void SplineWalker::fields(FieldVisitor& f) {
     f("path", path_);
     f("speed", speed_);

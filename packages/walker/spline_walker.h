@@ -46,7 +46,6 @@ public:
     SplineWalker() = default;
     // A copy takes the data (bound calls included, code listeners not) and is
     // not walking.
-    SplineWalker(const SplineWalker& o);
 
     void fields(FieldVisitor& f) override;
     void state(FieldVisitor& f) override;
