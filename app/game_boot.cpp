@@ -39,8 +39,8 @@ std::string defaultSaveDir() {
     return "save";
 }
 
-std::vector<std::string> checkGameData(Engine& engine) {
-    std::vector<std::string> errors = engine.validateData();
+std::vector<std::string> checkGameData(Engine& engine, const std::string& startScene) {
+    std::vector<std::string> errors = engine.validateData(startScene);
     if (errors.empty()) {
         std::vector<std::string> game = checkLevelData(engine);
         errors.insert(errors.end(), game.begin(), game.end());

@@ -127,36 +127,7 @@ private:
         if (error_.empty()) error_ = cat("field '", prefix_, name, "': ", msg);
     }
     void checkValue(const std::string& name, ValueKind kind, const void* p) {
-        double v = 0;
-        const bool number = numberOf(kind, p, v);
-        const std::string* s = kind == ValueKind::String ? static_cast<const std::string*>(p) : nullptr;
-        for (const FieldRule& r : rules()) {
-            switch (r.kind) {
-                case FieldRule::Kind::Range:
-                    if (number && !inRange(r, v)) return fail(name, cat("must be ", describeRule(r), ", got ", v));
-                    if (const int n = vectorSize(kind); n > 0) {
-                        const float* x = static_cast<const float*>(p);
-                        for (int i = 0; i < n; ++i)
-                            if (!inRange(r, x[i]))
-                                return fail(name, cat("every element must be ", describeRule(r), ", element ", i, " is ", x[i]));
-                    }
-                    break;
-                case FieldRule::Kind::Names:
-                    if (kind == ValueKind::Int && (v < 0 || v >= r.count))
-                        return fail(name, cat("must be ", describeRule(r), " (or 0 to ", r.count - 1, "), got ", v));
-                    if (s && ruleNameIndex(r, *s) < 0)
-                        return fail(name, cat("must be ", describeRule(r), ", got \"", *s, "\""));
-                    break;
-                case FieldRule::Kind::Required:
-                    if (s && s->empty()) return fail(name, "must not be empty");
-                    break;
-                case FieldRule::Kind::PlainName:
-                    if (s && !s->empty() && !isSafeDataPath(*s))
-                        return fail(name, cat("must be ", describeRule(r), ", got \"", *s, "\""));
-                    break;
-                default: break;
-            }
-        }
+        if (std::string bad = checkValueRules(rules(), kind, p); !bad.empty()) fail(name, bad);
     }
     void checkRef(const std::string& name, const RefBase& ref) {
         const Object* o = ref.object();
@@ -181,6 +152,40 @@ private:
 };
 
 }  // namespace
+
+std::string checkValueRules(std::span<const FieldRule> rules, ValueKind kind, const void* p) {
+    double v = 0;
+    const bool number = numberOf(kind, p, v);
+    const std::string* s = kind == ValueKind::String ? static_cast<const std::string*>(p) : nullptr;
+    for (const FieldRule& r : rules) {
+        switch (r.kind) {
+            case FieldRule::Kind::Range:
+                if (number && !inRange(r, v)) return cat("must be ", describeRule(r), ", got ", v);
+                if (const int n = vectorSize(kind); n > 0) {
+                    const float* x = static_cast<const float*>(p);
+                    for (int i = 0; i < n; ++i)
+                        if (!inRange(r, x[i]))
+                            return cat("every element must be ", describeRule(r), ", element ", i, " is ", x[i]);
+                }
+                break;
+            case FieldRule::Kind::Names:
+                if (kind == ValueKind::Int && (v < 0 || v >= r.count))
+                    return cat("must be ", describeRule(r), " (or 0 to ", r.count - 1, "), got ", v);
+                if (s && ruleNameIndex(r, *s) < 0)
+                    return cat("must be ", describeRule(r), ", got \"", *s, "\"");
+                break;
+            case FieldRule::Kind::Required:
+                if (s && s->empty()) return "must not be empty";
+                break;
+            case FieldRule::Kind::PlainName:
+                if (s && !s->empty() && !isSafeDataPath(*s))
+                    return cat("must be ", describeRule(r), ", got \"", *s, "\"");
+                break;
+            default: break;
+        }
+    }
+    return {};
+}
 
 std::string checkDeclaredRules(const RecordAdapter& r, const std::string& prefix) {
     RuleChecker check(prefix);

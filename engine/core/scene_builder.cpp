@@ -14,14 +14,19 @@ namespace {
 // Sets fields from one JSON object; keys that name no field are errors.
 class JsonFieldReader final : public FieldVisitor {
 public:
-    JsonFieldReader(const Json& obj, SceneBuilder& b, std::string where) : obj_(obj), b_(b), where_(std::move(where)) {}
+    // `prefix` names the record being read ("controller.states[1].").
+    JsonFieldReader(const Json& obj, SceneBuilder& b, std::string where, std::string prefix = {})
+        : obj_(obj), b_(b), where_(std::move(where)), prefix_(std::move(prefix)) {}
 
     void value(const char* name, ValueKind kind, void* p) override {
         const Json* j = take(name);
         if (!j) return;
         if (const FieldRule* r = rule(FieldRule::Kind::Names); r && kind == ValueKind::Int) return readChoice(name, *r, *j, p);
         std::string err;
-        if (!readValue(kind, *j, p, err)) fail(name, err);
+        if (!readValue(kind, *j, p, err)) return fail(name, err);
+        // Now, not only after the load: some fields keep what they read only
+        // after passing it through a clamp.
+        if (std::string bad = checkValueRules(rules(), kind, p); !bad.empty()) fail(name, bad);
     }
     void list(const char* name, const ListAdapter& a) override {
         const Json* j = take(name);
@@ -31,6 +36,7 @@ public:
         for (std::size_t i = 0; i < j->size(); ++i) {
             std::string err;
             if (!readValue(a.kind, (*j)[i], a.at(a.list, i), err)) return fail(cat(name, "[", i, "]"), err);
+            if (err = checkValueRules(rules(), a.kind, a.at(a.list, i)); !err.empty()) return fail(cat(name, "[", i, "]"), err);
         }
     }
     void ref(const char* name, RefBase& r, const TypeInfo& t) override {
@@ -73,7 +79,7 @@ public:
         const Json* j = take(name);
         if (!j) return;
         if (!j->is_array()) return fail(name, cat("expected a list of calls, got ", describe(*j)));
-        b_.addEvent({&e, *j, where_, name});
+        b_.addEvent({&e, *j, where_, cat(prefix_, name)});
     }
 
     // Reports the first key that no field took.
@@ -94,7 +100,7 @@ private:
         seen_.insert(name);
         return &*it;
     }
-    std::string field(const std::string& name) const { return cat(where_, ": field '", name, "'"); }
+    std::string field(const std::string& name) const { return cat(where_, ": field '", prefix_, name, "'"); }
     void fail(const std::string& name, const std::string& msg) { b_.fail(field(name), msg); }
     void addRef(const std::string& name, RefBase& r, const TypeInfo& t, const Json& desc) {
         if (desc.is_null()) {
@@ -105,7 +111,7 @@ private:
     }
     void readRecord(const std::string& name, const RecordAdapter& r, const Json& j) {
         if (!j.is_object()) return fail(name, cat("expected an object, got ", describe(j)));
-        JsonFieldReader inner(j, b_, field(name));
+        JsonFieldReader inner(j, b_, where_, cat(prefix_, name, "."));
         r.fields(inner);
         inner.finish({});
     }
@@ -133,6 +139,7 @@ private:
     const Json& obj_;
     SceneBuilder& b_;
     std::string where_;
+    std::string prefix_;
     std::set<std::string> seen_;
 };
 

@@ -37,7 +37,7 @@ Lens lensOf(const Camera& c) {
 }  // namespace
 
 Camera::~Camera() {
-    if (listed_.value)
+    if (listed_)
         if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
 }
 

@@ -24,8 +24,8 @@ RenderSystem::RenderSystem() {
 
 RenderSystem::~RenderSystem() {
     // The engine tears scenes down first, so these are normally empty.
-    for (Camera* c : cameras_) c->listed_.value = false;
-    for (Renderer* r : renderers_) r->listed_.value = 0;
+    for (Camera* c : cameras_) c->listed_ = false;
+    for (Renderer* r : renderers_) r->listed_ = 0;
 }
 
 RenderSystem* RenderSystem::find() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
@@ -37,34 +37,34 @@ RenderSystem& RenderSystem::install() {
 }
 
 void RenderSystem::add(Camera& c) {
-    if (c.listed_.value) return;
-    c.listed_.value = true;
+    if (c.listed_) return;
+    c.listed_ = true;
     cameras_.push_back(&c);
 }
 
 void RenderSystem::remove(Camera& c) {
-    if (!c.listed_.value) return;
-    c.listed_.value = false;
+    if (!c.listed_) return;
+    c.listed_ = false;
     // Kept in order: "the first main camera" depends on it.
     cameras_.erase(std::find(cameras_.begin(), cameras_.end(), &c));
 }
 
 void RenderSystem::add(Renderer& r) {
-    if (r.listed_.value) return;
+    if (r.listed_) return;
     renderers_.push_back(&r);
-    r.listed_.value = static_cast<std::uint32_t>(renderers_.size());
+    r.listed_ = static_cast<std::uint32_t>(renderers_.size());
 }
 
 void RenderSystem::remove(Renderer& r) {
-    if (!r.listed_.value) return;
+    if (!r.listed_) return;
     // Order does not matter here; the pool switches renderers on and off all the time.
-    const std::uint32_t i = r.listed_.value - 1;
+    const std::uint32_t i = r.listed_ - 1;
     Renderer* last = renderers_.back();
     renderers_[i] = last;
-    last->listed_.value = i + 1;
+    last->listed_ = i + 1;
     renderers_.pop_back();
-    r.listed_.value = 0;
-    r.visible_.value = false;
+    r.listed_ = 0;
+    r.visible_ = false;
 }
 
 void RenderSystem::updateVisibility() {
@@ -82,7 +82,7 @@ void RenderSystem::updateVisibility() {
                     break;
                 }
         }
-        r->visible_.value = seen;
+        r->visible_ = seen;
     }
 }
 

@@ -21,7 +21,7 @@ constexpr float kTimeEps = 1e-6f;
 
 void SplineWalker::fields(FieldVisitor& f) {
     f("path", path_);
-    f("speed", speed_);
+    f("speed", speed_, atLeast(0));
     f("walkOnStart", walkOnStart_);
     f("loop", loop_);
     f("orientToPath", orientToPath_);
@@ -37,15 +37,6 @@ void SplineWalker::methods(MethodTable& m) {
 
 std::string SplineWalker::who() const {
     return cat("SplineWalker '", gameObject() ? gameObject()->path() : std::string("?"), "'");
-}
-
-void SplineWalker::Awake() {
-    if (!std::isfinite(speed_) || speed_ < 0) {
-        Log::error(cat(who(), ": field 'speed': ", speed_, " is not a speed; 0 used"));
-        speed_ = 0;
-    }
-    for (const WaypointEvent& e : events_)
-        if (e.waypoint < 0) Log::error(cat(who(), ": field 'events': waypoint ", e.waypoint, " can never be reached"));
 }
 
 void SplineWalker::Start() {

@@ -36,7 +36,7 @@ struct WaypointEvent {
     Event onReached;
 
     void fields(FieldVisitor& f) {
-        f("waypoint", waypoint);
+        f("waypoint", waypoint, atLeast(0));
         f("onReached", onReached);
     }
 };
@@ -49,7 +49,6 @@ public:
 
     void fields(FieldVisitor& f) override;
     void state(FieldVisitor& f) override;
-    void Awake() override;
     void Start() override;
     void Update() override;
     static void methods(MethodTable& m);

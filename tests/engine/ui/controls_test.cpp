@@ -16,7 +16,7 @@ protected:
 TEST_F(ControlsTest, SliderValueStaysInRangeAndWholeWhenAsked) {
     Slider& volume = get<Slider>("Canvas/Volume");
     Slider& steps = get<Slider>("Canvas/Steps");
-    EXPECT_FLOAT_EQ(volume.value(), 10);  // 15 in the data, clamped at load
+    EXPECT_FLOAT_EQ(volume.value(), 10);
     EXPECT_FLOAT_EQ(steps.value(), 2);
     struct Case {
         Slider* slider;
@@ -113,7 +113,6 @@ TEST_F(ControlsTest, InputFieldKeepsToItsLimitAndCharacterSet) {
         }
         EXPECT_EQ(field->text(), c.want) << "typed " << c.typed;
     }
-    // Text loaded from data obeys the loaded limit.
     EXPECT_EQ(get<InputField>("Canvas/Name").text(), "Christop");
 }
 
