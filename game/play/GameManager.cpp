@@ -23,7 +23,7 @@
 namespace cb {
 
 void GameManager::fields(FieldVisitor& f) {
-    f("levelsName", levelsName);
+    f("levelsName", levelsName, nonEmpty, plainName);
     f("playersNames", playersNames);
     f("AssetsLoader", AssetsLoader);
     f("IsEnvLoaded", IsEnvLoaded);
