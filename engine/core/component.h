@@ -31,8 +31,10 @@ public:
     virtual void fields(FieldVisitor&) {}
     // Called after data or a tool changed fields directly.
     virtual void OnValidate() {}
-    // Called when data has set the fields: a non-empty answer refuses the
-    // data with that message (e.g. "field 'fieldOfView': must be between 0 and 180").
+    // Rules between fields, which the rules declared with each field cannot
+    // say. Called once data has set the fields, references resolved and each
+    // field's own rules passed: a non-empty answer refuses the data with that
+    // message (e.g. "field 'farClipPlane': must lie beyond nearClipPlane").
     virtual std::string checkFields() const { return {}; }
     // Run-time state worth seeing in dumps and scenario checks (an animator's
     // current state, a walker's progress); not data, never loaded.
