@@ -23,7 +23,7 @@
 namespace cb {
 
 void GameManager::fields(FieldVisitor& f) {
-    f("levelsName", levelsName, nonEmpty, plainName);
+    f("levelsName", levelsName, nonEmpty, required, plainName);  // resources under Levels/
     f("playersNames", playersNames);
     f("AssetsLoader", AssetsLoader);
     f("IsEnvLoaded", IsEnvLoaded);
