@@ -39,9 +39,9 @@ std::string defaultSaveDir() {
     return "save";
 }
 
-std::vector<std::string> checkGameData(Engine& engine) {
+std::vector<std::string> checkGameData(Engine& engine, const std::string& startScene) {
     std::vector<std::string> errors = engine.configErrors();
-    const std::vector<std::string> files = engine.validateData();
+    const std::vector<std::string> files = engine.validateData(startScene);
     errors.insert(errors.end(), files.begin(), files.end());
     if (errors.empty()) {
         std::vector<std::string> game = checkLevelData(engine);

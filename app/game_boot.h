@@ -18,6 +18,6 @@ std::string locateDataDir(const std::string& fromFlag, const std::string& execut
 std::string defaultSaveDir();
 
 // Loads and checks every data file; the messages, one per fault.
-std::vector<std::string> checkGameData(Engine& engine);
+std::vector<std::string> checkGameData(Engine& engine, const std::string& startScene);
 
 }  // namespace cb

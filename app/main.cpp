@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     if (o.freshSave) clearSave(cfg.saveDir);
     cb::Engine engine(cfg);
 
-    const std::vector<std::string> errors = cb::checkGameData(engine);
+    const std::vector<std::string> errors = cb::checkGameData(engine, o.startScene);
     for (const std::string& e : errors) std::cerr << "data error: " << e << "\n";
     if (!errors.empty()) {
         std::cerr << "The game does not start on broken data (" << errors.size() << " fault"

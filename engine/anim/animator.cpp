@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
+#include "engine/core/field_check.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -19,9 +20,6 @@ constexpr double kEps = 1e-6;
 constexpr double kMaxLoopsPerFrame = 64;
 
 }  // namespace
-
-Animator::Animator(const Animator& o)
-    : Behaviour(o), speed(o.speed), unscaledTime(o.unscaledTime), controller_(o.controller_) {}
 
 void Animator::fields(FieldVisitor& f) {
     f("controller", controller_);
@@ -61,27 +59,74 @@ void Animator::ensureBuilt() {
 
 namespace {
 
-bool parseType(const std::string& s, int& out) {
-    static const char* const names[] = {"Float", "Int", "Bool", "Trigger"};
-    for (int i = 0; i < 4; ++i)
-        if (s == names[i]) return out = i, true;
-    return false;
+int indexOf(const char* const* names, int n, const std::string& s) {
+    for (int i = 0; i < n; ++i)
+        if (s == names[i]) return i;
+    return -1;
 }
+const char* typeLabel(int t) { return t >= 0 && t < 4 ? kAnimatorParameterTypes[t] : "?"; }
+int typeIndex(const std::string& s) { return indexOf(kAnimatorParameterTypes, 4, s); }
+int modeIndex(const std::string& s) { return indexOf(kAnimatorConditionModes, 6, s); }
 
-bool parseMode(const std::string& s, int& out) {
-    static const char* const names[] = {"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"};
-    for (int i = 0; i < 6; ++i)
-        if (s == names[i]) return out = i, true;
-    return false;
-}
-
-const char* typeLabel(int t) {
-    static const char* const names[] = {"Float", "Int", "Bool", "Trigger"};
-    return t >= 0 && t < 4 ? names[t] : "?";
+template <class T>
+int findByName(const std::vector<T>& v, const std::string& name) {
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (v[i].name == name) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace
 
+std::string checkController(const AnimatorController& c) {
+    for (std::size_t i = 0; i < c.states.size(); ++i) {
+        const AnimatorState& st = c.states[i];
+        const std::string where = cat("field 'controller.states[", i, "]'");
+        if (findByName(c.states, st.name) != static_cast<int>(i)) return cat(where, ": a second state named '", st.name, "'");
+        if (st.loop && !(st.length > 0)) return cat(where, " '", st.name, "': a looping state needs a length above 0");
+        for (std::size_t k = 0; k < st.events.size(); ++k)
+            if (st.events[k].time > st.length + kEps)
+                return cat("field 'controller.states[", i, "].events[", k, "]' '", st.events[k].function, "': time ",
+                           st.events[k].time, " is outside the state (0 to ", st.length, ")");
+    }
+    for (std::size_t i = 0; i < c.parameters.size(); ++i)
+        if (findByName(c.parameters, c.parameters[i].name) != static_cast<int>(i))
+            return cat("field 'controller.parameters[", i, "]': a second parameter named '", c.parameters[i].name, "'");
+    for (std::size_t i = 0; i < c.transitions.size(); ++i) {
+        const AnimatorTransition& t = c.transitions[i];
+        const std::string where = cat("field 'controller.transitions[", i, "]': ");
+        if (!t.from.empty() && findByName(c.states, t.from) < 0)
+            return cat(where, "'from' state '", t.from, "' is not in the controller");
+        if (findByName(c.states, t.to) < 0) return cat(where, "'to' state '", t.to, "' is not in the controller");
+        if (!t.trigger.empty()) {
+            const int p = findByName(c.parameters, t.trigger);
+            if (p < 0) return cat(where, "trigger '", t.trigger, "' is not a parameter of the controller");
+            if (c.parameters[p].type != "Trigger")
+                return cat(where, "'", t.trigger, "' is of type ", c.parameters[p].type, ", not Trigger");
+        }
+        for (std::size_t k = 0; k < t.conditions.size(); ++k) {
+            const AnimatorCondition& cond = t.conditions[k];
+            const int p = findByName(c.parameters, cond.parameter);
+            if (p < 0) return cat(where, "conditions[", k, "]: '", cond.parameter, "' is not a parameter of the controller");
+            const std::string& pt = c.parameters[p].type;
+            const std::string& m = cond.mode;
+            const bool fits = m == "If" || m == "IfNot"        ? pt == "Bool" || pt == "Trigger"
+                              : m == "Greater" || m == "Less" ? pt == "Float" || pt == "Int"
+                                                              : pt == "Int";
+            if (!fits)
+                return cat(where, "conditions[", k, "]: mode ", m, " does not apply to '", cond.parameter, "' of type ", pt);
+        }
+        if (t.trigger.empty() && !t.atEnd && t.conditions.empty())
+            return cat(where, "a transition needs a trigger, atEnd or a condition");
+    }
+    if (!c.defaultState.empty() && findByName(c.states, c.defaultState) < 0)
+        return cat("field 'controller.defaultState': '", c.defaultState, "' is not in the controller");
+    return {};
+}
+
+std::string Animator::checkFields() const { return checkController(controller_); }
+
+// Data is checked when it loads; a controller given by code, or changed by a
+// tool, that breaks a rule is refused whole (logged) rather than patched.
 void Animator::build() {
     built_ = true;
     states_.clear();
@@ -93,139 +138,47 @@ void Animator::build() {
     fresh_ = false;
     lastTrigger_.clear();
     clearHistory();
-    const auto fault = [this](const std::string& msg) {
-        errors_.push_back(msg);
-        Log::error(cat(who(), ": ", msg));
-    };
+    std::string fault = checkDeclaredRules(controller_, "controller.");
+    if (fault.empty()) fault = checkController(controller_);
+    if (!fault.empty()) {
+        errors_.push_back(fault);
+        Log::error(cat(who(), ": ", fault, "; the controller is not used"));
+        return;
+    }
 
-    for (std::size_t i = 0; i < controller_.states.size(); ++i) {
-        const AnimatorState& src = controller_.states[i];
-        const std::string where = cat("controller.states[", i, "]");
-        if (src.name.empty()) {
-            fault(cat(where, ": a state needs a name; left out"));
-            continue;
-        }
-        if (findState(src.name) >= 0) {
-            fault(cat(where, ": a second state named '", src.name, "'; left out"));
-            continue;
-        }
+    for (const AnimatorState& src : controller_.states) {
         State st{src, 0};
-        AnimatorState& d = st.data;
-        if (!std::isfinite(d.length) || d.length < 0) {
-            fault(cat(where, " '", d.name, "': length must be a number of seconds, at least 0; 0 used"));
-            d.length = 0;
-        }
-        if (!std::isfinite(d.speed) || d.speed < 0) {
-            fault(cat(where, " '", d.name, "': speed must be a number, at least 0; 1 used"));
-            d.speed = 1;
-        }
-        if (d.loop && d.length <= 0) {
-            fault(cat(where, " '", d.name, "': a looping state needs a length above 0; it plays once"));
-            d.loop = false;
-        }
-        d.events.clear();
-        for (std::size_t k = 0; k < src.events.size(); ++k) {
-            const AnimationEvent& e = src.events[k];
-            const std::string ew = cat(where, ".events[", k, "]");
-            if (e.function.empty()) {
-                fault(cat(ew, ": an event needs a function; left out"));
-            } else if (!std::isfinite(e.time) || e.time < 0 || e.time > d.length + kEps) {
-                fault(cat(ew, " '", e.function, "': time ", e.time, " is outside the state (0 to ", d.length,
-                          "); left out"));
-            } else {
-                d.events.push_back(e);
-            }
-        }
-        std::stable_sort(d.events.begin(), d.events.end(),
+        std::stable_sort(st.data.events.begin(), st.data.events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
         states_.push_back(std::move(st));
     }
-
-    for (std::size_t i = 0; i < controller_.parameters.size(); ++i) {
-        const AnimatorParameter& src = controller_.parameters[i];
-        const std::string where = cat("controller.parameters[", i, "]");
-        int type = 0;
-        if (src.name.empty()) {
-            fault(cat(where, ": a parameter needs a name; left out"));
-        } else if (findParam(src.name) >= 0) {
-            fault(cat(where, ": a second parameter named '", src.name, "'; left out"));
-        } else if (!parseType(src.type, type)) {
-            fault(cat(where, " '", src.name, "': type '", src.type,
-                      "' is not one of Float, Int, Bool, Trigger; left out"));
-        } else {
-            Param p;
-            p.name = src.name;
-            p.type = static_cast<ParamType>(type);
-            p.f = std::isfinite(src.defaultFloat) ? src.defaultFloat : 0;
-            p.i = src.defaultInt;
-            p.b = p.type == ParamType::Bool && src.defaultBool;
-            params_.push_back(std::move(p));
-        }
+    for (const AnimatorParameter& src : controller_.parameters) {
+        Param p;
+        p.name = src.name;
+        p.type = static_cast<ParamType>(typeIndex(src.type));
+        p.f = src.defaultFloat;
+        p.i = src.defaultInt;
+        p.b = p.type == ParamType::Bool && src.defaultBool;
+        params_.push_back(std::move(p));
     }
-
-    for (std::size_t i = 0; i < controller_.transitions.size(); ++i) {
-        const AnimatorTransition& src = controller_.transitions[i];
-        const std::string where = cat("controller.transitions[", i, "]");
+    for (const AnimatorTransition& src : controller_.transitions) {
         Transition t;
         t.atEnd = src.atEnd;
-        bool ok = true;
-        const auto bad = [&](const std::string& msg) {
-            if (ok) fault(cat(where, ": ", msg, "; left out"));
-            ok = false;
-        };
-        if (!src.from.empty() && (t.from = findState(src.from)) < 0)
-            bad(cat("'from' state '", src.from, "' is not in the controller"));
-        if (src.to.empty()) bad("'to' names no state");
-        else if ((t.to = findState(src.to)) < 0) bad(cat("'to' state '", src.to, "' is not in the controller"));
-        if (!src.trigger.empty()) {
-            t.trigger = findParam(src.trigger);
-            if (t.trigger < 0) bad(cat("trigger '", src.trigger, "' is not a parameter of the controller"));
-            else if (params_[t.trigger].type != ParamType::Trigger)
-                bad(cat("'", src.trigger, "' is of type ", typeLabel(static_cast<int>(params_[t.trigger].type)),
-                        ", not Trigger"));
-        }
-        for (std::size_t k = 0; k < src.conditions.size() && ok; ++k) {
-            const AnimatorCondition& c = src.conditions[k];
-            const std::string cw = cat("conditions[", k, "]: ");
+        if (!src.from.empty()) t.from = findState(src.from);
+        t.to = findState(src.to);
+        if (!src.trigger.empty()) t.trigger = findParam(src.trigger);
+        for (const AnimatorCondition& c : src.conditions) {
             Condition cond;
-            int mode = 0;
             cond.param = findParam(c.parameter);
             cond.threshold = c.threshold;
-            if (cond.param < 0) {
-                bad(cat(cw, "'", c.parameter, "' is not a parameter of the controller"));
-            } else if (!parseMode(c.mode, mode)) {
-                bad(cat(cw, "mode '", c.mode, "' is not one of If, IfNot, Greater, Less, Equals, NotEqual"));
-            } else {
-                cond.mode = static_cast<Mode>(mode);
-                const ParamType pt = params_[cond.param].type;
-                const bool fits = cond.mode == Mode::If || cond.mode == Mode::IfNot
-                                      ? pt == ParamType::Bool || pt == ParamType::Trigger
-                                  : cond.mode == Mode::Greater || cond.mode == Mode::Less
-                                      ? pt == ParamType::Float || pt == ParamType::Int
-                                      : pt == ParamType::Int;
-                if (!fits)
-                    bad(cat(cw, "mode ", c.mode, " does not apply to '", c.parameter, "' of type ",
-                            typeLabel(static_cast<int>(pt))));
-                else
-                    t.conditions.push_back(cond);
-            }
+            cond.mode = static_cast<Mode>(modeIndex(c.mode));
+            t.conditions.push_back(cond);
         }
-        if (ok && t.trigger < 0 && !t.atEnd && t.conditions.empty())
-            bad("a transition needs a trigger, atEnd or a condition");
-        if (ok) transitions_.push_back(std::move(t));
+        transitions_.push_back(std::move(t));
     }
 
     if (states_.empty()) return;
-    int first = 0;
-    if (!controller_.defaultState.empty()) {
-        first = findState(controller_.defaultState);
-        if (first < 0) {
-            fault(cat("controller.defaultState: '", controller_.defaultState, "' is not in the controller; '",
-                      states_[0].data.name, "' used"));
-            first = 0;
-        }
-    }
-    current_ = first;
+    current_ = controller_.defaultState.empty() ? 0 : findState(controller_.defaultState);
     fresh_ = true;
     ++serial_;
 }

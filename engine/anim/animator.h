@@ -40,9 +40,9 @@ public:
 
     Animator() = default;
     // A copy (instantiate) takes the data and starts afresh in the default state.
-    Animator(const Animator& o);
 
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
     void state(FieldVisitor& f) override;
     void OnValidate() override;
     void Awake() override;
@@ -50,10 +50,12 @@ public:
     static void methods(MethodTable& m);
 
     // Replaces the controller; the animator restarts in its default state with
-    // default parameter values. Faults in it are logged and left out.
+    // default parameter values. A controller that breaks a rule (see
+    // checkController) is refused whole and logged: the animator then has no
+    // states.
     void setController(AnimatorController c);
     const AnimatorController& controller() const { return controller_; }
-    // Faults found in the controller data (each also logged once).
+    // Why the controller was refused; empty when it is in use.
     const std::vector<std::string>& controllerErrors();
     // Builds the run-time tables now rather than on the first activation, so
     // an object switched on mid-level allocates nothing then.

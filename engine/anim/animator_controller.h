@@ -22,6 +22,9 @@ namespace cb {
 // A call made when a state's time passes `time`: the operation `function` of
 // every behaviour on the animator's object that offers it. The argument is
 // taken from the parameter matching the operation's argument kind.
+inline constexpr const char* kAnimatorParameterTypes[] = {"Float", "Int", "Bool", "Trigger"};
+inline constexpr const char* kAnimatorConditionModes[] = {"If", "IfNot", "Greater", "Less", "Equals", "NotEqual"};
+
 struct AnimationEvent {
     float time = 0;
     std::string function;
@@ -30,8 +33,8 @@ struct AnimationEvent {
     std::string stringParameter;
 
     void fields(FieldVisitor& f) {
-        f("time", time);
-        f("function", function);
+        f("time", time, atLeast(0));
+        f("function", function, required);
         f("intParameter", intParameter);
         f("floatParameter", floatParameter);
         f("stringParameter", stringParameter);
@@ -46,10 +49,10 @@ struct AnimatorState {
     std::vector<AnimationEvent> events;
 
     void fields(FieldVisitor& f) {
-        f("name", name);
-        f("length", length);
+        f("name", name, required);
+        f("length", length, atLeast(0));
         f("loop", loop);
-        f("speed", speed);
+        f("speed", speed, atLeast(0));
         f("events", events);
     }
 };
@@ -63,9 +66,9 @@ struct AnimatorParameter {
     bool defaultBool = false;
 
     void fields(FieldVisitor& f) {
-        f("name", name);
-        f("type", type);
-        f("defaultFloat", defaultFloat);
+        f("name", name, required);
+        f("type", type, names(kAnimatorParameterTypes));
+        f("defaultFloat", defaultFloat, finite());
         f("defaultInt", defaultInt);
         f("defaultBool", defaultBool);
     }
@@ -79,9 +82,9 @@ struct AnimatorCondition {
     float threshold = 0;
 
     void fields(FieldVisitor& f) {
-        f("parameter", parameter);
-        f("mode", mode);
-        f("threshold", threshold);
+        f("parameter", parameter, required);
+        f("mode", mode, names(kAnimatorConditionModes));
+        f("threshold", threshold, finite());
     }
 };
 
@@ -97,12 +100,18 @@ struct AnimatorTransition {
 
     void fields(FieldVisitor& f) {
         f("from", from);
-        f("to", to);
+        f("to", to, required);
         f("trigger", trigger);
         f("atEnd", atEnd);
         f("conditions", conditions);
     }
 };
+
+// What the rules of single fields cannot see: names that must be unique or
+// must name a state or parameter of the controller, and kinds that must fit.
+// Empty when sound; otherwise "field 'controller.states[1]': ...".
+struct AnimatorController;
+std::string checkController(const AnimatorController& c);
 
 struct AnimatorController {
     std::string defaultState;  // empty: the first state

@@ -8,7 +8,7 @@ namespace cb {
 
 void AudioSource::fields(FieldVisitor& f) {
     f("clip", clip);
-    f("volume", volume);
+    f("volume", volume, range(0, 1));
     f("loop", loop);
     f("playOnAwake", playOnAwake);
     f("mute", mute);

@@ -6,7 +6,6 @@
 
 namespace cb {
 
-Component::Component(const Component& o) : Object(o), type_(o.type_) {}
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -15,8 +14,6 @@ const std::string& Component::name() const {
     static const std::string none;
     return gameObject_ ? gameObject_->name : none;
 }
-
-Behaviour::Behaviour(const Behaviour& o) : Component(o), enabled_(o.enabled_) {}
 
 void Behaviour::setEnabled(bool e) {
     if (enabled_ == e) return;

@@ -18,7 +18,8 @@ class Engine;
 class Component : public Object {
 public:
     Component() = default;
-    Component(const Component&);
+    // Copies go through the field list (see field_copy.h), never a C++ copy.
+    Component(const Component&) = delete;
     ~Component() override;
 
     GameObject* gameObject() const { return gameObject_; }
@@ -30,8 +31,10 @@ public:
     virtual void fields(FieldVisitor&) {}
     // Called after data or a tool changed fields directly.
     virtual void OnValidate() {}
-    // Called when data has set the fields: a non-empty answer refuses the
-    // data with that message (e.g. "field 'fieldOfView': must be between 0 and 180").
+    // Rules between fields, which the rules declared with each field cannot
+    // say. Called once data has set the fields, references resolved and each
+    // field's own rules passed: a non-empty answer refuses the data with that
+    // message (e.g. "field 'farClipPlane': must lie beyond nearClipPlane").
     virtual std::string checkFields() const { return {}; }
     // Run-time state worth seeing in dumps and scenario checks (an animator's
     // current state, a walker's progress); not data, never loaded.
@@ -52,7 +55,6 @@ private:
 class Behaviour : public Component {
 public:
     Behaviour() = default;
-    Behaviour(const Behaviour& o);
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);

@@ -709,11 +709,14 @@ GameObject* Engine::loadResource(const std::string& path, std::string& error) {
     return roots[0];
 }
 
-std::vector<std::string> Engine::validateData() {
+std::vector<std::string> Engine::validateData(const std::string& startScene) {
     std::vector<std::string> errors;
     const fs::path data(config_.dataDir);
     std::error_code ec;
     if (!fs::is_directory(data, ec)) return {cat("data folder '", config_.dataDir, "' does not exist")};
+    // An empty or mistaken folder is not sound data: the game could not start on it.
+    if (!sceneExists(startScene))
+        errors.push_back(cat("scenes/", startScene, ".json: the start scene '", startScene, "' is not in the data folder"));
     const fs::path appFile = data / "config" / "app.json";
     if (fs::exists(appFile, ec)) {
         Json doc;

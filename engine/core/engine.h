@@ -103,9 +103,9 @@ public:
     GameObject* loadResource(const std::string& path, std::string& error);
     bool resourceExists(const std::string& path) const;
 
-    // Validates every scene and resource under the data folder; returns the
-    // errors found (one line each).
-    std::vector<std::string> validateData();
+    // Validates every scene and resource under the data folder, which must
+    // hold the scene `startScene`; returns the errors found (one line each).
+    std::vector<std::string> validateData(const std::string& startScene);
     // Settings of config/app.json that were refused (wrong kind or out of
     // range) and left at their defaults; one line each.
     const std::vector<std::string>& configErrors() const { return configErrors_; }

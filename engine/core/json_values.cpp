@@ -1,6 +1,8 @@
 #include "engine/core/json_values.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 
@@ -160,6 +162,19 @@ Json writeValue(ValueKind kind, const void* p) {
         case ValueKind::Color: { auto& c = *static_cast<const Color*>(p); return Json::array({c.r, c.g, c.b, c.a}); }
     }
     return nullptr;
+}
+
+std::string jsonTooDeep(const Json& j, int limit) {
+    std::vector<std::pair<const Json*, int>> open{{&j, 1}};
+    while (!open.empty()) {
+        const auto [v, depth] = open.back();
+        open.pop_back();
+        if (!v->is_structured()) continue;
+        if (depth > limit) return cat("the data nests deeper than ", limit, " levels of lists and objects");
+        for (const Json& e : *v)
+            if (e.is_structured()) open.emplace_back(&e, depth + 1);
+    }
+    return {};
 }
 
 bool jsonNear(const Json& a, const Json& e, double tol) {

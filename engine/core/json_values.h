@@ -15,6 +15,9 @@ bool readValue(ValueKind kind, const Json& j, void* p, std::string& error);
 Json writeValue(ValueKind kind, const void* p);
 // Short description of a JSON value for messages ("a string", "the number 3").
 std::string describe(const Json& j);
+// Empty when `j` nests at most `limit` arrays and objects deep; otherwise says
+// so. Walks without recursing, so any depth is safe to ask about.
+std::string jsonTooDeep(const Json& j, int limit);
 // Loose equality for checks: numbers within `tolerance`, arrays and objects
 // member by member.
 bool jsonNear(const Json& actual, const Json& expected, double tolerance = 1e-4);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/core/field_copy.h"
 #include "engine/core/log.h"
 #include "engine/core/object_assembly.h"
 
@@ -57,13 +58,17 @@ GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*
     map.emplace_back(&src, go);
     map.emplace_back(src.transform(), t);
     for (std::size_t i = 1; i < src.components().size(); ++i) {
-        const Component& c = *src.components()[i];
-        if (!c.type().clone) {
+        Component& c = *src.components()[i];
+        if (!c.type().create) {
             Log::error(cat("cannot copy component ", c.type().name, " of '", src.path(), "'"));
             continue;
         }
-        Component* copy = c.type().clone(c);
+        // A fresh component given the original's data: whatever is not in the
+        // field list is run-time state and starts afresh.
+        Component* copy = c.type().create();
+        if (c.type().isBehaviour) static_cast<Behaviour*>(copy)->setEnabled(static_cast<Behaviour&>(c).enabled());
         ObjectAssembly::adoptComponent(*go, copy, c.type());
+        copyFields(c, *copy);
         map.emplace_back(&c, copy);
         copies.push_back(copy);
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
+#include "engine/core/field_check.h"
 #include "engine/core/log.h"
 #include "engine/core/object_clone.h"
 
@@ -13,13 +14,19 @@ namespace {
 // Sets fields from one JSON object; keys that name no field are errors.
 class JsonFieldReader final : public FieldVisitor {
 public:
-    JsonFieldReader(const Json& obj, SceneBuilder& b, std::string where) : obj_(obj), b_(b), where_(std::move(where)) {}
+    // `prefix` names the record being read ("controller.states[1].").
+    JsonFieldReader(const Json& obj, SceneBuilder& b, std::string where, std::string prefix = {})
+        : obj_(obj), b_(b), where_(std::move(where)), prefix_(std::move(prefix)) {}
 
     void value(const char* name, ValueKind kind, void* p) override {
         const Json* j = take(name);
         if (!j) return;
+        if (const FieldRule* r = rule(FieldRule::Kind::Names); r && kind == ValueKind::Int) return readChoice(name, *r, *j, p);
         std::string err;
-        if (!readValue(kind, *j, p, err)) fail(name, err);
+        if (!readValue(kind, *j, p, err)) return fail(name, err);
+        // Now, not only after the load: some fields keep what they read only
+        // after passing it through a clamp.
+        if (std::string bad = checkValueRules(rules(), kind, p); !bad.empty()) fail(name, bad);
     }
     void list(const char* name, const ListAdapter& a) override {
         const Json* j = take(name);
@@ -29,6 +36,7 @@ public:
         for (std::size_t i = 0; i < j->size(); ++i) {
             std::string err;
             if (!readValue(a.kind, (*j)[i], a.at(a.list, i), err)) return fail(cat(name, "[", i, "]"), err);
+            if (err = checkValueRules(rules(), a.kind, a.at(a.list, i)); !err.empty()) return fail(cat(name, "[", i, "]"), err);
         }
     }
     void ref(const char* name, RefBase& r, const TypeInfo& t) override {
@@ -71,7 +79,7 @@ public:
         const Json* j = take(name);
         if (!j) return;
         if (!j->is_array()) return fail(name, cat("expected a list of calls, got ", describe(*j)));
-        b_.addEvent({&e, *j, where_, name});
+        b_.addEvent({&e, *j, where_, cat(prefix_, name)});
     }
 
     // Reports the first key that no field took.
@@ -92,7 +100,7 @@ private:
         seen_.insert(name);
         return &*it;
     }
-    std::string field(const std::string& name) const { return cat(where_, ": field '", name, "'"); }
+    std::string field(const std::string& name) const { return cat(where_, ": field '", prefix_, name, "'"); }
     void fail(const std::string& name, const std::string& msg) { b_.fail(field(name), msg); }
     void addRef(const std::string& name, RefBase& r, const TypeInfo& t, const Json& desc) {
         if (desc.is_null()) {
@@ -103,9 +111,18 @@ private:
     }
     void readRecord(const std::string& name, const RecordAdapter& r, const Json& j) {
         if (!j.is_object()) return fail(name, cat("expected an object, got ", describe(j)));
-        JsonFieldReader inner(j, b_, field(name));
+        JsonFieldReader inner(j, b_, where_, cat(prefix_, name, "."));
         r.fields(inner);
         inner.finish({});
+    }
+    // An enum: by name, or by its number where stored data has that. Refused
+    // here rather than later, so no out-of-range number reaches the enum.
+    void readChoice(const char* name, const FieldRule& r, const Json& j, void* p) {
+        int i = -1;
+        if (j.is_string()) i = ruleNameIndex(r, j.get<std::string>());
+        else if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() < r.count) i = j.get<int>();
+        if (i < 0) return fail(name, cat("must be ", describeRule(r), ", got ", describe(j)));
+        *static_cast<int*>(p) = i;
     }
     void readAsset(const std::string& name, const AssetAdapter& a, const Json& j) {
         if (j.is_null()) {
@@ -122,6 +139,7 @@ private:
     const Json& obj_;
     SceneBuilder& b_;
     std::string where_;
+    std::string prefix_;
     std::set<std::string> seen_;
 };
 
@@ -167,9 +185,13 @@ bool SceneBuilder::begin(const Json& doc, Scene* scene) {
             error_ = cat(file_, ": unknown key '", it.key(), "' at the top level");
             return false;
         }
+    if (const std::string deep = jsonTooDeep(doc, kMaxJsonDepth); !deep.empty()) {
+        error_ = cat(file_, ": ", deep);
+        return false;
+    }
     scene_ = scene;
     const Json& objects = doc["objects"];
-    for (std::size_t i = objects.size(); i-- > 0;) pending_.push_back({&objects[i], nullptr, std::string()});
+    for (std::size_t i = objects.size(); i-- > 0;) pending_.push_back({&objects[i], nullptr, std::string(), 0});
     return true;
 }
 
@@ -182,12 +204,17 @@ bool SceneBuilder::begin(Json&& doc, Scene* scene) {
 SceneBuilder::Step SceneBuilder::step(SliceBudget& budget) {
     while (!failed() && !pending_.empty() && budget.take()) buildNext();
     if (!failed() && pending_.empty()) resolveSome(roots_, budget);
+    const bool resolved = pending_.empty() && refsDone_ == refs_.size() && eventsDone_ == events_.size();
+    // The data rules run once every reference is in place, before anything wakes.
+    if (!failed() && resolved && !checked_) {
+        checked_ = true;
+        checkAll(roots_);
+    }
     if (failed()) {
         discard();
         return Step::Failed;
     }
-    const bool done = pending_.empty() && refsDone_ == refs_.size() && eventsDone_ == events_.size();
-    return done ? Step::Done : Step::More;
+    return resolved ? Step::Done : Step::More;
 }
 
 std::vector<GameObject*> SceneBuilder::takeRoots() { return std::move(roots_); }
@@ -196,7 +223,8 @@ void SceneBuilder::buildNext() {
     const PendingObject next = std::move(pending_.back());
     pending_.pop_back();
     ++objectsBuilt_;
-    GameObject* go = buildObject(*next.desc, next.parentPath, scene_);
+    path_ = next.parentPath;
+    GameObject* go = buildObject(*next.desc, path_, scene_, next.depth);
     if (releaseAsBuilt_) release(*next.desc);
     if (!go) return;
     if (next.parent) next.parent->adoptChild(go);
@@ -221,43 +249,56 @@ void SceneBuilder::discard() {
     pending_.clear();
 }
 
-GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPath, Scene* scene) {
-    const std::string where = parentPath.empty() ? "top level" : cat("object '", parentPath, "'");
+GameObject* SceneBuilder::buildObject(const Json& j, std::string& path, Scene* scene, int depth) {
+    // `path` comes in as the parent's path: this level appends its name and
+    // takes it off again, so no level keeps a full path string of its own.
+    const std::size_t parentLength = path.size();
+    const auto where = [&] { return parentLength == 0 ? std::string("top level") : cat("object '", path, "'"); };
     if (!j.is_object()) {
-        fail(where, cat("expected an object description, got ", describe(j)));
+        fail(where(), cat("expected an object description, got ", describe(j)));
         return nullptr;
     }
     if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>().empty()) {
-        fail(where, "an object has no \"name\" (a non-empty string)");
+        fail(where(), "an object has no \"name\" (a non-empty string)");
         return nullptr;
     }
-    const std::string name = j["name"].get<std::string>();
-    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (depth >= kMaxObjectDepth) {
+        fail(where(), cat("objects nest deeper than ", kMaxObjectDepth, " levels"));
+        return nullptr;
+    }
+    const std::string& name = j["name"].get_ref<const std::string&>();
+    if (parentLength) path += '/';
+    path += name;
+    struct Restore {
+        std::string& p;
+        std::size_t n;
+        ~Restore() { p.resize(n); }
+    } restore{path, parentLength};
+    const auto here = [&] { return cat("object '", path, "'"); };
     if (name.find('/') != std::string::npos) {
-        fail(cat("object '", path, "'"), "names may not contain '/'");
+        fail(here(), "names may not contain '/'");
         return nullptr;
     }
-    const std::string here = cat("object '", path, "'");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (!kObjectKeys.count(it.key())) {
-            fail(here, cat("unknown key '", it.key(), "'"));
+            fail(here(), cat("unknown key '", it.key(), "'"));
             return nullptr;
         }
 
     GameObject* go = nullptr;
     if (j.contains("prefab")) {
         if (!j["prefab"].is_string()) {
-            fail(here, cat("\"prefab\" must be a resource path, got ", describe(j["prefab"])));
+            fail(here(), cat("\"prefab\" must be a resource path, got ", describe(j["prefab"])));
             return nullptr;
         }
         if (j.contains("components") || j.contains("children")) {
-            fail(here, "an object made from a prefab cannot list its own components or children");
+            fail(here(), "an object made from a prefab cannot list its own components or children");
             return nullptr;
         }
         std::string err;
         GameObject* tmpl = engine_.loadResource(j["prefab"].get<std::string>(), err);
         if (!tmpl) {
-            fail(here, cat("prefab '", j["prefab"].get<std::string>(), "': ", err));
+            fail(here(), cat("prefab '", j["prefab"].get<std::string>(), "': ", err));
             return nullptr;
         }
         go = cloneObjectTree(*tmpl);
@@ -270,13 +311,13 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
     auto readScalar = [&](const char* key, auto& out, const char* what) {
         if (!j.contains(key)) return true;
         if constexpr (std::is_same_v<std::decay_t<decltype(out)>, std::string>) {
-            if (!j[key].is_string()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            if (!j[key].is_string()) return fail(here(), cat("\"", key, "\" must be ", what)), false;
             out = j[key].get<std::string>();
         } else if constexpr (std::is_same_v<std::decay_t<decltype(out)>, bool>) {
-            if (!j[key].is_boolean()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            if (!j[key].is_boolean()) return fail(here(), cat("\"", key, "\" must be ", what)), false;
             out = j[key].get<bool>();
         } else {
-            if (!j[key].is_number_integer()) return fail(here, cat("\"", key, "\" must be ", what)), false;
+            if (!j[key].is_number_integer()) return fail(here(), cat("\"", key, "\" must be ", what)), false;
             out = j[key].get<int>();
         }
         return true;
@@ -286,7 +327,7 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
               readScalar("active", active, "true or false");
     go->initActiveSelf(active);
     if (ok && (go->layer < 0 || go->layer > 31)) {
-        fail(here, cat("\"layer\" must be between 0 and 31, got ", go->layer));
+        fail(here(), cat("\"layer\" must be between 0 and 31, got ", go->layer));
         ok = false;
     }
     if (ok) {
@@ -294,19 +335,19 @@ GameObject* SceneBuilder::buildObject(const Json& j, const std::string& parentPa
         Json tf = Json::object();
         for (const char* k : {"position", "rotation", "scale"})
             if (j.contains(k)) tf[k] = j[k];
-        JsonFieldReader reader(tf, *this, cat(here, ": component 'Transform'"));
+        JsonFieldReader reader(tf, *this, cat(here(), ": component 'Transform'"));
         go->transform()->fields(reader);
         ok = !failed();
     }
     if (ok && j.contains("components")) ok = buildComponents(*go, j["components"], path);
     if (ok && j.contains("children")) {
         if (!j["children"].is_array()) {
-            fail(here, cat("\"children\" must be a list, got ", describe(j["children"])));
+            fail(here(), cat("\"children\" must be a list, got ", describe(j["children"])));
             ok = false;
         }
         // Queued in reverse so that they are built first to last, each
         // child's subtree before the next child.
-        for (std::size_t i = ok ? j["children"].size() : 0; i-- > 0;) pending_.push_back({&j["children"][i], go, path});
+        for (std::size_t i = ok ? j["children"].size() : 0; i-- > 0;) pending_.push_back({&j["children"][i], go, path, depth + 1});
     }
     if (!ok) {
         delete go;
@@ -346,12 +387,37 @@ bool SceneBuilder::buildComponents(GameObject& go, const Json& list, const std::
         c->fields(reader);
         reader.finish({"type", "enabled"});
         if (failed()) return false;
-        if (std::string bad = c->checkFields(); !bad.empty()) {
-            fail(where, bad);
-            return false;
-        }
     }
     return true;
+}
+
+// After references are resolved, so rules about what a reference points at
+// and a component's own cross-field checks see the finished tree.
+bool SceneBuilder::checkAll(const std::vector<GameObject*>& roots) {
+    std::string path;
+    for (GameObject* r : roots)
+        if (!checkObject(*r, path)) return false;
+    return true;
+}
+
+bool SceneBuilder::checkObject(GameObject& go, std::string& path) {
+    const std::size_t parentLength = path.size();
+    if (parentLength) path += '/';
+    path += go.name;
+    bool ok = true;
+    for (std::size_t i = 1; ok && i < go.components().size(); ++i) {
+        Component& c = *go.components()[i];
+        std::string bad = checkDeclaredRules(c);
+        if (bad.empty()) bad = c.checkFields();
+        if (!bad.empty()) {
+            fail(cat("object '", path, "': component '", c.type().name, "'"), bad);
+            ok = false;
+        }
+    }
+    for (Transform* child : go.transform()->children())
+        if (ok) ok = checkObject(*child->gameObject(), path);
+    path.resize(parentLength);
+    return ok;
 }
 
 Object* SceneBuilder::resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,

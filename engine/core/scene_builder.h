@@ -66,19 +66,26 @@ public:
     Engine& engine() { return engine_; }
 
 private:
+    // Data nested deeper than this is refused before anything recurses into it.
+    static constexpr int kMaxJsonDepth = 256;
+    static constexpr int kMaxObjectDepth = 100;
+
     // An object whose description waits its turn; children go on the list
     // rather than being built at once, so that a big tree spreads over frames.
     struct PendingObject {
         const Json* desc;
         GameObject* parent;  // null for a root
         std::string parentPath;
+        int depth;
     };
     void buildNext();
     void release(const Json& built);
     void discard();
-    GameObject* buildObject(const Json& j, const std::string& parentPath, Scene* scene);
+    GameObject* buildObject(const Json& j, std::string& path, Scene* scene, int depth);
     bool buildComponents(GameObject& go, const Json& list, const std::string& path);
     bool resolveSome(const std::vector<GameObject*>& roots, SliceBudget& budget);
+    bool checkAll(const std::vector<GameObject*>& roots);
+    bool checkObject(GameObject& go, std::string& path);
     Object* resolveTarget(const Json& desc, const TypeInfo* want, const std::vector<GameObject*>& roots,
                           const std::string& where, const char* what);
 
@@ -92,6 +99,8 @@ private:
     bool releaseAsBuilt_ = false;
     std::vector<Json> keptChildren_;  // children lists of released objects, still queued
     std::vector<PendingObject> pending_;  // a stack: the next object is at the back
+    std::string path_;                    // the object path being built, one buffer for all
+    bool checked_ = false;
     std::vector<GameObject*> roots_;
     std::size_t objectsBuilt_ = 0;
     std::size_t refsDone_ = 0;

@@ -9,9 +9,6 @@
 
 namespace cb {
 
-Transform::Transform(const Transform& o)
-    : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
-
 void Transform::fields(FieldVisitor& f) {
     f("position", localPosition_);
     f("rotation", localRotation_);

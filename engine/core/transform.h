@@ -11,7 +11,6 @@ namespace cb {
 class Transform final : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& o);
 
     void fields(FieldVisitor& f) override;
     // After a tool wrote the fields directly.

@@ -19,7 +19,6 @@ struct TypeInfo {
     Kind kind = Kind::Component;
     bool (*isInstance)(const Object*) = nullptr;
     Component* (*create)() = nullptr;                  // null for abstract types
-    Component* (*clone)(const Component&) = nullptr;
     bool isBehaviour = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;

@@ -22,9 +22,6 @@ const TypeInfo& typeOf() {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
             t.create = []() -> Component* { return new T(); };
         }
-        if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>) {
-            t.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
-        }
         if constexpr (std::is_base_of_v<Behaviour, T>) {
             t.isBehaviour = true;
             t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;

@@ -82,33 +82,17 @@ struct NavAgentState {
 
 NavMeshAgent::NavMeshAgent() : s_(std::make_unique<NavAgentState>()) {}
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Behaviour(o),
-      speed(o.speed),
-      angularSpeed(o.angularSpeed),
-      acceleration(o.acceleration),
-      stoppingDistance(o.stoppingDistance),
-      autoBraking(o.autoBraking),
-      radius(o.radius),
-      height(o.height),
-      baseOffset(o.baseOffset),
-      updatePosition(o.updatePosition),
-      updateRotation(o.updateRotation),
-      isStopped(o.isStopped),
-      joinCrowd(o.joinCrowd),
-      s_(std::make_unique<NavAgentState>()) {}
-
 NavMeshAgent::~NavMeshAgent() = default;
 
 void NavMeshAgent::fields(FieldVisitor& f) {
-    f("speed", speed);
-    f("angularSpeed", angularSpeed);
-    f("acceleration", acceleration);
-    f("stoppingDistance", stoppingDistance);
+    f("speed", speed, atLeast(0));
+    f("angularSpeed", angularSpeed, atLeast(0));
+    f("acceleration", acceleration, atLeast(0));
+    f("stoppingDistance", stoppingDistance, atLeast(0));
     f("autoBraking", autoBraking);
-    f("radius", radius);
-    f("height", height);
-    f("baseOffset", baseOffset);
+    f("radius", radius, above(0));
+    f("height", height, above(0));
+    f("baseOffset", baseOffset, finite());
     f("updatePosition", updatePosition);
     f("updateRotation", updateRotation);
     f("isStopped", isStopped);

@@ -38,7 +38,6 @@ public:
 
     NavMeshAgent();
     // Copies settings only: a copy starts with no path, off the mesh.
-    NavMeshAgent(const NavMeshAgent& o);
     ~NavMeshAgent() override;
 
     void fields(FieldVisitor& f) override;

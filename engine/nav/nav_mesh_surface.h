@@ -25,6 +25,7 @@ public:
     std::shared_ptr<NavMeshData> navMeshData;
 
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
 

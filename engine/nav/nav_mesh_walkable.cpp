@@ -30,10 +30,25 @@ void keepFacingUp(NavGeometry& g, const Mat4& m, std::size_t appended) {
 }  // namespace
 
 void NavMeshWalkable::fields(FieldVisitor& f) {
-    f("center", center);
-    f("size", size);
-    f("vertices", vertices);
+    f("center", center, finite());
+    f("size", size, finite());
+    f("vertices", vertices, finite());
     f("triangles", triangles);
+}
+
+std::string NavMeshWalkable::checkFields() const {
+    if (triangles.empty()) {
+        if (size.x <= 0 || size.y < 0 || size.z <= 0)
+            return "field 'size': a box needs a positive width and depth and a height of 0 or more";
+        return {};
+    }
+    if (triangles.size() % 3 != 0) return cat("field 'triangles': ", triangles.size(), " indices do not make whole triangles");
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        if (!finite(vertices[i])) return cat("field 'vertices': vertex ", i, " is not a finite point");
+    for (int t : triangles)
+        if (t < 0 || static_cast<std::size_t>(t) >= vertices.size())
+            return cat("field 'triangles': index ", t, " is outside the ", vertices.size(), " vertices");
+    return {};
 }
 
 void NavMeshWalkable::OnEnable() { NavMeshSystem::get().sceneChanged(gameObject()->scene()); }
@@ -47,11 +62,11 @@ bool NavMeshWalkable::appendWorldGeometry(NavGeometry& g, std::string& error) co
     auto world = [&](const Vec3& p) { return Vec3(m * Vec4(p, 1.0f)); };
     const int base = static_cast<int>(g.vertices.size() / 3);
 
+    // Data was checked at load; code may have changed the shape since.
+    error = checkFields();
+    if (error.empty() && (!finite(center) || !finite(size))) error = "field 'size': the box must be finite";
+    if (!error.empty()) return false;
     if (triangles.empty()) {
-        if (!finite(center) || !finite(size) || size.x <= 0 || size.y < 0 || size.z <= 0) {
-            error = "field 'size': a box needs a positive width and depth and a height of 0 or more";
-            return false;
-        }
         const Vec3 lo = center - size * 0.5f, hi = center + size * 0.5f;
         // Corners 0-3 on the bottom, 4-7 above them.
         const Vec3 c[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
@@ -66,20 +81,6 @@ bool NavMeshWalkable::appendWorldGeometry(NavGeometry& g, std::string& error) co
         return true;
     }
 
-    if (triangles.size() % 3 != 0) {
-        error = cat("field 'triangles': ", triangles.size(), " indices do not make whole triangles");
-        return false;
-    }
-    for (std::size_t i = 0; i < vertices.size(); ++i)
-        if (!finite(vertices[i])) {
-            error = cat("field 'vertices': vertex ", i, " is not a finite point");
-            return false;
-        }
-    for (int t : triangles)
-        if (t < 0 || static_cast<std::size_t>(t) >= vertices.size()) {
-            error = cat("field 'triangles': index ", t, " is outside the ", vertices.size(), " vertices");
-            return false;
-        }
     for (const Vec3& v : vertices) put(g, world(v));
     for (int t : triangles) g.triangles.push_back(base + t);
     keepFacingUp(g, m, triangles.size());

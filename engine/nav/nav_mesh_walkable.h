@@ -24,6 +24,7 @@ public:
     std::vector<int> triangles;
 
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
 

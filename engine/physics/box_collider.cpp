@@ -13,7 +13,7 @@ constexpr float kMinHalfExtent = 1e-4f;
 
 void BoxCollider::fields(FieldVisitor& f) {
     Collider::fields(f);
-    f("size", size_);
+    f("size", size_, atLeast(0));
 }
 
 void BoxCollider::setSize(const Vec3& s) {

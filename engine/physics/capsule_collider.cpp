@@ -6,11 +6,15 @@
 
 namespace cb {
 
+namespace {
+const char* const kAxes[] = {"X", "Y", "Z"};
+}  // namespace
+
 void CapsuleCollider::fields(FieldVisitor& f) {
     Collider::fields(f);
-    f("radius", radius_);
-    f("height", height_);
-    f("direction", direction_);
+    f("radius", radius_, atLeast(0));
+    f("height", height_, atLeast(0));
+    f("direction", direction_, names(kAxes));
 }
 
 void CapsuleCollider::setRadius(float r) {

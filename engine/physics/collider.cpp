@@ -8,9 +8,6 @@ namespace cb {
 // The run-time side is made with the collider (at load), not when it is first
 // switched on: a stop zone that comes on mid-level then allocates nothing.
 Collider::Collider() : rt_(std::make_unique<ColliderRuntime>()) {}
-Collider::Collider(const Collider& o)
-    : Behaviour(o), isTrigger_(o.isTrigger_), center_(o.center_), rt_(std::make_unique<ColliderRuntime>()) {}
-
 Collider::~Collider() {
     if (rt_ && rt_->world) rt_->world->forgetCollider(*this);
 }
@@ -22,7 +19,7 @@ ColliderRuntime& Collider::runtime() {
 
 void Collider::fields(FieldVisitor& f) {
     f("isTrigger", isTrigger_);
-    f("center", center_);
+    f("center", center_, finite());
 }
 
 void Collider::OnValidate() { shapeChanged(); }

@@ -51,7 +51,6 @@ struct ColliderShape {
 class Collider : public Behaviour {
 public:
     Collider();
-    Collider(const Collider& o);
     ~Collider() override;
 
     void fields(FieldVisitor& f) override;

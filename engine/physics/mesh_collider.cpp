@@ -1,17 +1,32 @@
 #include "engine/physics/mesh_collider.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
 
 namespace cb {
-
-MeshCollider::MeshCollider(const MeshCollider& o)
-    : Collider(o), mesh_(o.mesh_), vertices_(o.vertices_), triangles_(o.triangles_), inline_(o.inline_) {}
 
 void MeshCollider::fields(FieldVisitor& f) {
     Collider::fields(f);
     f("mesh", mesh_);
     f("vertices", vertices_);
     f("triangles", triangles_);
+}
+
+std::string MeshCollider::checkFields() const {
+    if (mesh_ && (!vertices_.empty() || !triangles_.empty()))
+        return "field 'mesh': give either a mesh file or 'vertices' and 'triangles', not both";
+    if (!mesh_) {
+        std::string why;
+        inline_ = CollisionMesh::make(vertices_, triangles_, why);
+        if (!inline_) return "field " + why;
+    }
+    // Bullet cannot move a triangle mesh with a simulated body.
+    for (const Transform* t = transform(); t; t = t->parent())
+        if (const Rigidbody* rb = t->gameObject()->getComponent<Rigidbody>(); rb && !rb->isKinematic())
+            return cat("a mesh collider cannot move with the dynamic Rigidbody of '", t->gameObject()->path(),
+                       "' (make the body kinematic, or use boxes, spheres and capsules)");
+    return {};
 }
 
 void MeshCollider::OnValidate() {

@@ -1,8 +1,8 @@
 #pragma once
 // A triangle mesh, for static scenery (and kinematic bodies). The triangles
 // come either from a collision mesh file (`mesh`, checked when the data
-// loads) or from `vertices` and `triangles` given in place (checked when the
-// collider enters the world; bad data is reported and the collider stays out).
+// loads) or from `vertices` and `triangles` given in place (checked with the
+// rest of the data when it loads).
 // Triangles face the side from which their corners run clockwise; rays hit
 // front faces only.
 #include <memory>
@@ -16,9 +16,9 @@ namespace cb {
 class MeshCollider final : public Collider {
 public:
     MeshCollider() = default;
-    MeshCollider(const MeshCollider& o);
 
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
     void OnValidate() override;
     bool describeShape(const Vec3& scale, ColliderShape& out, std::string& error) const override;
 

@@ -9,17 +9,6 @@ namespace cb {
 
 Rigidbody::Rigidbody() = default;
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Behaviour(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angularDrag_(o.angularDrag_),
-      useGravity_(o.useGravity_),
-      isKinematic_(o.isKinematic_),
-      freezeRotation_(o.freezeRotation_),
-      automaticCenterOfMass_(o.automaticCenterOfMass_),
-      centerOfMass_(o.centerOfMass_) {}
-
 Rigidbody::~Rigidbody() {
     if (rt_ && rt_->world) rt_->world->forgetBody(*this);
 }
@@ -47,47 +36,37 @@ btRigidBody& Rigidbody::bulletBody() {
 }
 
 void Rigidbody::fields(FieldVisitor& f) {
-    f("mass", mass_);
-    f("drag", drag_);
-    f("angularDrag", angularDrag_);
+    f("mass", mass_, above(0));
+    f("drag", drag_, atLeast(0));
+    f("angularDrag", angularDrag_, atLeast(0));
     f("useGravity", useGravity_);
     f("isKinematic", isKinematic_);
     f("freezeRotation", freezeRotation_);
     f("automaticCenterOfMass", automaticCenterOfMass_);
-    f("centerOfMass", centerOfMass_);
+    f("centerOfMass", centerOfMass_, finite());
 }
 
-bool Rigidbody::checkedProps() {
-    bool ok = true;
-    auto fix = [&](float& v, float min, float def, const char* field, const char* rule) {
-        if (std::isfinite(v) && v >= min) return;
-        Log::error(cat(componentLabel(*this), ": field '", field, "' must be ", rule, ", got ", v, "; using ", def));
-        v = def;
-        ok = false;
-    };
-    fix(mass_, 1e-7f, 1.0f, "mass", "above 0");
-    fix(drag_, 0.0f, 0.0f, "drag", "0 or more");
-    fix(angularDrag_, 0.0f, 0.05f, "angularDrag", "0 or more");
-    if (!std::isfinite(centerOfMass_.x) || !std::isfinite(centerOfMass_.y) || !std::isfinite(centerOfMass_.z)) {
-        Log::error(cat(componentLabel(*this), ": field 'centerOfMass' must be a finite point; using the origin"));
-        centerOfMass_ = Vec3(0);
-        ok = false;
-    }
-    return ok;
+std::string Rigidbody::checkFields() const {
+    if (automaticCenterOfMass_ && centerOfMass_ != Vec3(0))
+        return "field 'centerOfMass': is not used while 'automaticCenterOfMass' is on (turn that off, or leave the point out)";
+    return {};
+}
+
+// Code that asks for an impossible body is refused and keeps the old value;
+// data never gets here broken (its rules are checked at load).
+bool Rigidbody::accepts(float v, float min, bool minOpen, const char* what) const {
+    if (std::isfinite(v) && (minOpen ? v > min : v >= min)) return true;
+    Log::error(cat(componentLabel(*this), ": ", what, " must be ", minOpen ? "above " : "at least ", min, ", got ", v,
+                   "; it keeps its value"));
+    return false;
 }
 
 void Rigidbody::OnValidate() {
-    checkedProps();
     propsChanged();
     if (rt_ && rt_->world && rt_->index != kNone) rt_->world->markBodyDirty(*this);
 }
 
-void Rigidbody::OnEnable() {
-    checkedProps();
-    if (automaticCenterOfMass_ && centerOfMass_ != Vec3(0))
-        Log::warning(cat(componentLabel(*this), ": field 'centerOfMass' is not used while 'automaticCenterOfMass' is on"));
-    PhysicsWorld::get().s_->addBody(*this);
-}
+void Rigidbody::OnEnable() { PhysicsWorld::get().s_->addBody(*this); }
 
 void Rigidbody::OnDisable() {
     if (rt_ && rt_->world) rt_->world->removeBody(*this);
@@ -102,20 +81,20 @@ void Rigidbody::propsChanged() {
 }
 
 void Rigidbody::setMass(float m) {
+    if (!accepts(m, 0, true, "mass")) return;
     mass_ = m;
-    checkedProps();
     propsChanged();
 }
 
 void Rigidbody::setDrag(float d) {
+    if (!accepts(d, 0, false, "drag")) return;
     drag_ = d;
-    checkedProps();
     propsChanged();
 }
 
 void Rigidbody::setAngularDrag(float d) {
+    if (!accepts(d, 0, false, "angularDrag")) return;
     angularDrag_ = d;
-    checkedProps();
     propsChanged();
 }
 
@@ -141,9 +120,11 @@ Vec3 Rigidbody::centerOfMass() const {
 }
 
 void Rigidbody::setCenterOfMass(const Vec3& c) {
+    if (!accepts(c.x, -INFINITY, false, "centerOfMass.x") || !accepts(c.y, -INFINITY, false, "centerOfMass.y") ||
+        !accepts(c.z, -INFINITY, false, "centerOfMass.z"))
+        return;
     centerOfMass_ = c;
     automaticCenterOfMass_ = false;
-    checkedProps();
     if (rt_ && rt_->world && rt_->index != kNone) rt_->world->markBodyDirty(*this);
 }
 

@@ -32,11 +32,11 @@ enum class ForceMode {
 class Rigidbody final : public Behaviour {
 public:
     Rigidbody();
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
     void fields(FieldVisitor& f) override;
     void OnValidate() override;
+    std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -98,7 +98,7 @@ private:
     friend struct PhysicsWorld::State;
     BodyRuntime& runtime();
     void propsChanged();
-    bool checkedProps();
+    bool accepts(float v, float min, bool minOpen, const char* what) const;
 
     float mass_ = 1;
     float drag_ = 0;

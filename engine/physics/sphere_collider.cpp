@@ -8,7 +8,7 @@ namespace cb {
 
 void SphereCollider::fields(FieldVisitor& f) {
     Collider::fields(f);
-    f("radius", radius_);
+    f("radius", radius_, atLeast(0));
 }
 
 void SphereCollider::setRadius(float r) {

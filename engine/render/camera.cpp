@@ -19,8 +19,8 @@ constexpr float kMinDepth = 0.01f;
 constexpr float kMinFov = 0.01f, kMaxFov = 179.0f;
 constexpr float kMinOrthoSize = 0.0001f;
 
-// The values the projection actually uses: data with a zero near plane or an
-// inverted depth range still gives a usable camera (and a warning at Awake).
+// The values the projection actually uses. Data is checked at load; this only
+// keeps the matrices finite when code sets a lens the projection cannot use.
 struct Lens {
     float fov, near, far, size;
 };
@@ -37,7 +37,7 @@ Lens lensOf(const Camera& c) {
 }  // namespace
 
 Camera::~Camera() {
-    if (listed_.value)
+    if (listed_)
         if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
 }
 
@@ -111,25 +111,20 @@ Ray Camera::screenPointToRay(const Vec3& screen) const {
 }
 
 void Camera::fields(FieldVisitor& f) {
-    f("fieldOfView", fieldOfView);
-    f("nearClipPlane", nearClipPlane);
-    f("farClipPlane", farClipPlane);
+    f("fieldOfView", fieldOfView, range(1, 179));
+    f("nearClipPlane", nearClipPlane, finite());
+    f("farClipPlane", farClipPlane, finite());
     f("orthographic", orthographic);
-    f("orthographicSize", orthographicSize);
+    f("orthographicSize", orthographicSize, above(0));
     f("cullingMask", cullingMask);
 }
 
-void Camera::Awake() {
-    const Lens l = lensOf(*this);
-    const std::string who = cat("Camera on '", gameObject()->path(), "': ");
-    if (!orthographic && (fieldOfView <= 0 || fieldOfView >= 180))
-        Log::warning(cat(who, "fieldOfView ", fieldOfView, " must lie between 0 and 180 degrees; using ", l.fov));
-    if (!orthographic && nearClipPlane <= 0)
-        Log::warning(cat(who, "nearClipPlane ", nearClipPlane, " must be above 0; using ", l.near));
-    if (farClipPlane <= l.near)
-        Log::warning(cat(who, "farClipPlane ", farClipPlane, " must lie beyond the near plane; using ", l.far));
-    if (orthographic && orthographicSize <= 0)
-        Log::warning(cat(who, "orthographicSize ", orthographicSize, " must be above 0; using ", l.size));
+std::string Camera::checkFields() const {
+    if (!orthographic && !(nearClipPlane > 0))
+        return cat("field 'nearClipPlane': a perspective camera needs a near plane above 0, got ", nearClipPlane);
+    if (!(farClipPlane > nearClipPlane))
+        return cat("field 'farClipPlane': must lie beyond nearClipPlane (", nearClipPlane, "), got ", farClipPlane);
+    return {};
 }
 
 void Camera::OnEnable() {

@@ -9,7 +9,6 @@
 #include "engine/core/component.h"
 #include "engine/core/bounds.h"
 #include "engine/render/frustum.h"
-#include "engine/render/not_copied.h"
 #include "engine/core/ray.h"
 
 namespace cb {
@@ -47,7 +46,7 @@ public:
     Ray screenPointToRay(const Vec2& screen) const { return screenPointToRay(Vec3(screen, 0)); }
 
     void fields(FieldVisitor& f) override;
-    void Awake() override;
+    std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
@@ -56,7 +55,7 @@ public:
 private:
     friend class RenderSystem;
     Mat4 viewProjection() const;
-    NotCopied<bool> listed_;
+    bool listed_ = false;
 };
 
 }  // namespace cb

@@ -6,7 +6,7 @@
 namespace cb {
 
 const MeshFilter* MeshRenderer::filter() const {
-    FilterLookup& f = filter_.value;
+    FilterLookup& f = filter_;
     const std::size_t count = gameObject()->components().size();
     if (f.components != count || (f.filter.wasAssigned() && !f.filter)) {
         f.filter = getComponent<MeshFilter>();
@@ -22,7 +22,7 @@ Bounds MeshRenderer::meshBounds() const {
 }
 
 bool MeshRenderer::worldBounds(Bounds& out) const {
-    Cache& c = cache_.value;
+    Cache& c = cache_;
     const Bounds local = meshBounds();
     const bool sameLocal = c.local.center == local.center && c.local.size == local.size;
     if (!c.valid || !sameLocal || transform()->changedIn() >= c.epoch) {

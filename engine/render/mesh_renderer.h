@@ -28,13 +28,13 @@ private:
         std::uint32_t epoch = 0;  // the transforms' change epoch it was made in
         Bounds local, world;
     };
-    mutable NotCopied<Cache> cache_;
+    mutable Cache cache_;
     // The MeshFilter beside it, looked for again when the object's components change.
     struct FilterLookup {
         Ref<MeshFilter> filter;
         std::size_t components = 0;
     };
-    mutable NotCopied<FilterLookup> filter_;
+    mutable FilterLookup filter_;
 };
 
 }  // namespace cb

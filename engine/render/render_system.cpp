@@ -25,9 +25,9 @@ RenderSystem::RenderSystem() {
 
 RenderSystem::~RenderSystem() {
     // The engine tears scenes down first, so these are normally empty.
-    for (Camera* c : cameras_) c->listed_.value = false;
-    for (Renderer* r : meshes_) r->listed_.value = 0;
-    for (Renderer* r : others_) r->listed_.value = 0;
+    for (Camera* c : cameras_) c->listed_ = false;
+    for (Renderer* r : meshes_) r->listed_ = 0;
+    for (Renderer* r : others_) r->listed_ = 0;
 }
 
 RenderSystem* RenderSystem::find() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
@@ -39,47 +39,47 @@ RenderSystem& RenderSystem::install() {
 }
 
 void RenderSystem::add(Camera& c) {
-    if (c.listed_.value) return;
-    c.listed_.value = true;
+    if (c.listed_) return;
+    c.listed_ = true;
     cameras_.push_back(&c);
 }
 
 void RenderSystem::remove(Camera& c) {
-    if (!c.listed_.value) return;
-    c.listed_.value = false;
+    if (!c.listed_) return;
+    c.listed_ = false;
     // Kept in order: "the first main camera" depends on it.
     cameras_.erase(std::find(cameras_.begin(), cameras_.end(), &c));
 }
 
 void RenderSystem::add(Renderer& r) {
-    if (r.listed_.value) return;
+    if (r.listed_) return;
     if (auto* m = dynamic_cast<MeshRenderer*>(&r)) {
         meshes_.push_back(m);
-        r.listed_.value = static_cast<std::uint32_t>(meshes_.size());
-        r.meshList_.value = true;
+        r.listed_ = static_cast<std::uint32_t>(meshes_.size());
+        r.meshList_ = true;
     } else {
         others_.push_back(&r);
-        r.listed_.value = static_cast<std::uint32_t>(others_.size());
-        r.meshList_.value = false;
+        r.listed_ = static_cast<std::uint32_t>(others_.size());
+        r.meshList_ = false;
     }
 }
 
 template <class R>
 void RenderSystem::removeFrom(std::vector<R*>& list, Renderer& r) {
     // Order does not matter here; the pool switches renderers on and off all the time.
-    const std::uint32_t i = r.listed_.value - 1;
+    const std::uint32_t i = r.listed_ - 1;
     R* last = list.back();
     list[i] = last;
-    last->listed_.value = i + 1;
+    last->listed_ = i + 1;
     list.pop_back();
 }
 
 void RenderSystem::remove(Renderer& r) {
-    if (!r.listed_.value) return;
-    if (r.meshList_.value) removeFrom(meshes_, r);
+    if (!r.listed_) return;
+    if (r.meshList_) removeFrom(meshes_, r);
     else removeFrom(others_, r);
-    r.listed_.value = 0;
-    r.visible_.value = false;
+    r.listed_ = 0;
+    r.visible_ = false;
 }
 
 bool RenderSystem::seen(int layer, const Bounds& b) const {
@@ -96,8 +96,8 @@ void RenderSystem::updateVisibility() {
     const bool anyView = !views_.empty();
     Bounds b;
     for (MeshRenderer* r : meshes_)
-        r->visible_.value = anyView && r->MeshRenderer::worldBounds(b) && seen(r->gameObject()->layer, b);
-    for (Renderer* r : others_) r->visible_.value = anyView && r->worldBounds(b) && seen(r->gameObject()->layer, b);
+        r->visible_ = anyView && r->MeshRenderer::worldBounds(b) && seen(r->gameObject()->layer, b);
+    for (Renderer* r : others_) r->visible_ = anyView && r->worldBounds(b) && seen(r->gameObject()->layer, b);
 }
 
 }  // namespace cb

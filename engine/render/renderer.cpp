@@ -6,7 +6,7 @@
 namespace cb {
 
 Renderer::~Renderer() {
-    if (listed_.value)
+    if (listed_)
         if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
 }
 
@@ -26,7 +26,7 @@ void Renderer::setSharedMaterial(std::shared_ptr<Material> m) {
 Material& Renderer::material() {
     if (materials.empty()) materials.resize(1);
     std::shared_ptr<Material>& first = materials[0];
-    if (first && own_.value.lock() == first) return *first;
+    if (first && own_.lock() == first) return *first;
     if (first) {
         first = first->clone();
         first->name += " (Instance)";
@@ -34,7 +34,7 @@ Material& Renderer::material() {
         first = std::make_shared<Material>();
         first->name = "Default";
     }
-    own_.value = first;
+    own_ = first;
     return *first;
 }
 
@@ -45,7 +45,7 @@ void Renderer::OnEnable() {
 }
 
 void Renderer::OnDisable() {
-    visible_.value = false;
+    visible_ = false;
     if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
 }
 

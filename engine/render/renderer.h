@@ -8,7 +8,6 @@
 #include "engine/core/component.h"
 #include "engine/core/bounds.h"
 #include "engine/render/material.h"
-#include "engine/render/not_copied.h"
 
 namespace cb {
 
@@ -18,7 +17,7 @@ public:
 
     // Seen by at least one enabled camera in this frame's pass (after
     // LateUpdate); false at once when the renderer or its object is switched off.
-    bool isVisible() const { return visible_.value; }
+    bool isVisible() const { return visible_; }
 
     // The world-space box of what is drawn; false when nothing is drawn.
     virtual bool worldBounds(Bounds& out) const = 0;
@@ -40,10 +39,10 @@ public:
 
 private:
     friend class RenderSystem;
-    NotCopied<bool> visible_;
-    NotCopied<std::uint32_t> listed_;  // 1 + index in the render system's list; 0 when not listed
-    NotCopied<bool> meshList_;         // which of its lists
-    NotCopied<std::weak_ptr<Material>> own_;  // the copy material() made for this renderer
+    bool visible_ = false;
+    std::uint32_t listed_ = 0;  // 1 + index in the render system's list; 0 when not listed
+    bool meshList_ = false;     // which of its lists
+    std::weak_ptr<Material> own_;  // the copy material() made for this renderer
 };
 
 }  // namespace cb

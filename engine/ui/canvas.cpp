@@ -25,12 +25,16 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
+namespace {
+const char* const kScaleModes[] = {"ConstantPixelSize", "ScaleWithScreenSize"};
+}  // namespace
+
 void Canvas::fields(FieldVisitor& f) {
     f("sortingOrder", sortingOrder);
-    enumField(f, *this, "scaleMode", scaleMode, 2);
-    f("referenceResolution", referenceResolution);
+    f("scaleMode", scaleMode, names(kScaleModes));
+    f("referenceResolution", referenceResolution, above(0));
     unitField(f, "matchWidthOrHeight", matchWidthOrHeight);
-    f("scaleFactor", scaleFactor);
+    f("scaleFactor", scaleFactor, above(0));
 }
 
 void Canvas::OnEnable() { UiRoot::of(Engine::current()).addCanvas(*this); }

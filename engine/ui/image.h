@@ -26,6 +26,7 @@ public:
 
     void setFillAmount(float v) { fillAmount = v; }
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
 };
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/ui/ui_fields.h"
 #include "engine/ui/ui_input.h"
 
@@ -131,14 +132,22 @@ void InputField::OnDisable() {
     if (UiInput* in = Engine::current().system<UiInput>()) in->dropFocus(*this);
 }
 
+namespace {
+const char* const kValidations[] = {"None", "Integer", "Decimal", "Alphanumeric", "Name"};
+}  // namespace
+
+// Typed text is filtered by the field's rules; data must already obey them.
+std::string InputField::checkFields() const {
+    if (filtered(text_) != text_)
+        return cat("field 'text': \"", text_, "\" breaks the field's characterLimit or characterValidation");
+    return {};
+}
+
 void InputField::fields(FieldVisitor& f) {
     Selectable::fields(f);
     f("characterLimit", characterLimit);
-    enumField(f, *this, "characterValidation", characterValidation, 5);
-    // After the rules, so a loaded text obeys the loaded rules.
-    std::string t = text_;
-    f("text", t);
-    if (t != text_) text_ = filtered(t);
+    f("characterValidation", characterValidation, names(kValidations));
+    f("text", text_);
     f("textComponent", textComponent);
     f("placeholder", placeholder);
     f("onValueChanged", onValueChanged);

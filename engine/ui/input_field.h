@@ -45,6 +45,7 @@ public:
     void deactivateInputField();
 
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
 

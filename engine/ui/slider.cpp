@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/ui/ui_fields.h"
 
 namespace cb {
@@ -72,16 +73,27 @@ void Slider::pointerDragged(Vec2 p) {
 
 void Slider::OnEnable() { updateParts(); }
 
+namespace {
+const char* const kDirections[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+}  // namespace
+
+// Code setting the value is clamped to the range (the slider's own rule);
+// data must give a value that already fits.
+std::string Slider::checkFields() const {
+    if (minValue > maxValue) return cat("field 'maxValue': must be at least minValue (", minValue, "), got ", maxValue);
+    if (clampValue(value_) != value_)
+        return cat("field 'value': must lie between minValue and maxValue", wholeNumbers ? " and be a whole number" : "",
+                   ", got ", value_);
+    return {};
+}
+
 void Slider::fields(FieldVisitor& f) {
     Selectable::fields(f);
-    enumField(f, *this, "direction", direction, 4);
-    f("minValue", minValue);
-    f("maxValue", maxValue);
+    f("direction", direction, names(kDirections));
+    f("minValue", minValue, finite());
+    f("maxValue", maxValue, finite());
     f("wholeNumbers", wholeNumbers);
-    // After the range, so a loaded value is clamped to the loaded range.
-    float v = value_;
-    f("value", v);
-    value_ = clampValue(v);
+    f("value", value_, finite());
     f("fillRect", fillRect);
     f("handleRect", handleRect);
     f("onValueChanged", onValueChanged);

@@ -32,6 +32,7 @@ public:
     void setNormalizedValue(float n);
 
     void fields(FieldVisitor& f) override;
+    std::string checkFields() const override;
     void OnEnable() override;
 
 protected:

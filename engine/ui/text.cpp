@@ -4,11 +4,16 @@
 
 namespace cb {
 
+namespace {
+const char* const kAlignments[] = {"UpperLeft",  "UpperCenter",  "UpperRight", "MiddleLeft", "MiddleCenter",
+                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+}  // namespace
+
 void Text::fields(FieldVisitor& f) {
     Graphic::fields(f);
     f("text", text);
-    f("fontSize", fontSize);
-    enumField(f, *this, "alignment", alignment, 9);
+    f("fontSize", fontSize, above(0));
+    f("alignment", alignment, names(kAlignments));
 }
 
 }  // namespace cb

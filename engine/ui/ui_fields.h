@@ -1,27 +1,14 @@
 #pragma once
-// Reflection helpers for UI fields whose values have a range. Data can only
-// say "a number" for these; out-of-range numbers are reported and the field
-// keeps its value, so a bad scene never leaves an element in a state no code
-// expects.
+// Reflection helper for UI fields held in a UnitFloat (clamped on every write
+// by code, as the element's own rule); data must already lie in 0 … 1.
 #include "engine/core/component.h"
 #include "engine/ui/unit_float.h"
 
 namespace cb {
 
-// True when `value` is a valid choice (0 … count-1); otherwise logs an error
-// naming the component and field.
-bool acceptEnumValue(const Component& owner, const char* field, int value, int count);
-
-template <class E>
-void enumField(FieldVisitor& f, const Component& owner, const char* name, E& v, int count) {
-    int i = static_cast<int>(v);
-    f(name, i);
-    if (i != static_cast<int>(v) && acceptEnumValue(owner, name, i, count)) v = static_cast<E>(i);
-}
-
 inline void unitField(FieldVisitor& f, const char* name, UnitFloat& v) {
     float x = v;
-    f(name, x);
+    f(name, x, range(0, 1));
     v = x;
 }
 

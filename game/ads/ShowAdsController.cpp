@@ -15,8 +15,8 @@ void ShowAdsController::fields(FieldVisitor& f) {
     f("showAdmonNativeAdsFlag", showAdmonNativeAdsFlag);
     f("interstitialAdDelayTime", interstitialAdDelayTime);
     f("rewardedAdDelayTime", rewardedAdDelayTime);
-    f("lastTimeRewardedAdCalled", lastTimeRewardedAdCalled);
-    f("lastTimeInterstitialAdCalled", lastTimeInterstitialAdCalled);
+    f("lastTimeRewardedAdCalled", lastTimeRewardedAdCalled, notCopied);
+    f("lastTimeInterstitialAdCalled", lastTimeInterstitialAdCalled, notCopied);
 }
 
 void ShowAdsController::methods(MethodTable& m) {

@@ -3,9 +3,9 @@
 namespace cb {
 
 void BusPointInfo::fields(FieldVisitor& f) {
-    f("cameraPos", cameraPos);
-    f("truckPos", truckPos);
-    f("Humans", Humans);
+    f("cameraPos", cameraPos, required);
+    f("truckPos", truckPos, required);
+    f("Humans", Humans, required);
     f("path", path);
     f("HumansToLoad", HumansToLoad);
     f("HumansToUnload", HumansToUnload);

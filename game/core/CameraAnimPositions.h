@@ -8,8 +8,8 @@ struct CameraAnimPositions {
     Ref<Transform> startPos;
     Ref<Transform> endPos;
     void fields(FieldVisitor& f) {
-        f("startPos", startPos);
-        f("endPos", endPos);
+        f("startPos", startPos, required);
+        f("endPos", endPos, required);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "game/core/LevelInfoCarrier.h"
 
+#include "game/core/BusPointInfo.h"
+
 namespace cb {
 
 void LevelInfoCarrier::fields(FieldVisitor& f) {
@@ -7,8 +9,10 @@ void LevelInfoCarrier::fields(FieldVisitor& f) {
     f("TimelevelReward", TimelevelReward);
     f("levelTime", levelTime);
     f("objective", objective);
-    f("Busspoints", Busspoints);
-    f("truckStartPos", truckStartPos);
+    // The stop sequence plays these stops in order (a refuel level has none)
+    // and starts the bus here.
+    f("Busspoints", Busspoints, required, withComponent<BusPointInfo>());
+    f("truckStartPos", truckStartPos, required);
     f("truckendPos", truckendPos);
     f("camerendPos", camerendPos);
     f("partical", partical);

@@ -9,29 +9,20 @@ constexpr const char* kAssetsLabel = "LOADING Assets...     ";
 }  // namespace
 
 void SceneLoader::fields(FieldVisitor& f) {
-    f("sceneName_s", sceneName_s);
-    f("loadingBar_I", loadingBar_I);
+    // A bar-less or zero-length panel would divide by zero or write through nothing.
+    f("sceneName_s", sceneName_s, plainName);
+    f("loadingBar_I", loadingBar_I, required);
     f("loadingValue_T", loadingValue_T);
     f("executeInStart", executeInStart);
     f("autoLoadNextSceneOnComplete", autoLoadNextSceneOnComplete);
-    f("waitTimeToLoad", waitTimeToLoad);
-    f("sceneLoaderEnabledTime", sceneLoaderEnabledTime);
+    f("waitTimeToLoad", waitTimeToLoad, above(0));
+    f("sceneLoaderEnabledTime", sceneLoaderEnabledTime, notCopied);
 }
 
 void SceneLoader::methods(MethodTable& m) {
     m.add("LoadScene", static_cast<void (SceneLoader::*)()>(&SceneLoader::LoadScene));
     m.add("LoadSceneNamed", static_cast<void (SceneLoader::*)(const std::string&)>(&SceneLoader::LoadScene));
     m.add("TapToContinue", &SceneLoader::TapToContinue);
-}
-
-void SceneLoader::Awake() {
-    // A bar-less or zero-length panel would divide by zero or write through
-    // nothing; say so and keep loading with what there is.
-    if (!loadingBar_I) Log::error(cat("SceneLoader on '", gameObject()->path(), "' has no loadingBar_I"));
-    if (!(waitTimeToLoad > 0)) {
-        Log::error(cat("SceneLoader on '", gameObject()->path(), "': waitTimeToLoad must be above 0, using 5"));
-        waitTimeToLoad = 5.0f;
-    }
 }
 
 void SceneLoader::OnEnable() { sceneLoaderEnabledTime = 0; }

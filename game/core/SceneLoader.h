@@ -28,7 +28,6 @@ public:
     void LoadScene(const std::string& sceneName, LoadSceneMode loadSceneMode);
     void TapToContinue();
 
-    void Awake() override;
     void OnEnable() override;
     void Start() override;
     void Update() override;

@@ -47,7 +47,7 @@ void listenToTheLowerLayers() {
 }  // namespace
 
 void GameManager::fields(FieldVisitor& f) {
-    f("levelsName", levelsName);
+    f("levelsName", levelsName, nonEmpty, required, plainName);  // resources under Levels/
     f("playersNames", playersNames);
     f("AssetsLoader", AssetsLoader);
     f("IsEnvLoaded", IsEnvLoaded);

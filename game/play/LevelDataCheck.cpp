@@ -36,25 +36,19 @@ std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::s
         fault(cat("the root object '", root.name, "' has no LevelInfoCarrier, so the level cannot be played"));
         return out;
     }
-    if (!carrier->truckStartPos) fault("LevelInfoCarrier.truckStartPos is not set");
+    // Which references must be set, and to what, the field lists declare (and
+    // the scene builder checks); what is left is how the stops fit together.
     if (career && carrier->Busspoints.empty() &&
         (!hasFuelZone(root) || !carrier->truckendPos || !carrier->camerendPos))
         fault(cat("a career level without stops must be a tanker level, with a trigger zone tagged \"",
                   StaticObjects::FillfuleTag, "\" and truckendPos and camerendPos set; else its run can never end"));
-    for (std::size_t i = 0; i < carrier->cameraAnimPositions.size(); ++i)
-        if (!carrier->cameraAnimPositions[i].startPos || !carrier->cameraAnimPositions[i].endPos)
-            fault(cat("cameraAnimPositions[", i, "] lacks startPos or endPos"));
     for (std::size_t i = 0; i < carrier->Busspoints.size(); ++i) {
         const std::string stop = cat("Busspoints[", i, "]");
         GameObject* go = carrier->Busspoints[i].get();
         const BusPointInfo* info = go ? go->getComponent<BusPointInfo>() : nullptr;
-        if (!info) {
-            fault(cat(stop, " has no BusPointInfo"));
-            continue;
-        }
+        if (!info) continue;
         const bool last = i + 1 == carrier->Busspoints.size();
         const int humans = static_cast<int>(info->Humans.size());
-        if (!info->truckPos || !info->cameraPos) fault(cat(stop, " lacks truckPos or cameraPos"));
         if (!last && (info->HumansToLoad < 1 || info->HumansToLoad != humans))
             fault(cat(stop, ": HumansToLoad is ", info->HumansToLoad, " but ", humans,
                       " passengers wait; a stop other than the last boards all its Humans, at least one"));
@@ -64,8 +58,6 @@ std::vector<std::string> checkLevelTemplate(const GameObject& root, const std::s
         if (static_cast<int>(info->path.size()) < info->HumansToUnload)
             fault(cat(stop, ": ", info->HumansToUnload, " passengers get off but path has only ", info->path.size(),
                       " walk-away targets"));
-        for (std::size_t h = 0; h < info->Humans.size(); ++h)
-            if (!info->Humans[h]) fault(cat(stop, ".Humans[", h, "] is not set"));
     }
     return out;
 }
@@ -78,13 +70,10 @@ std::vector<std::string> checkBusTemplate(const GameObject& root, const std::str
         fault("the bus has no M_CarController");
         return out;
     }
-    if (!bus->cageObj) fault("M_CarController.cageObj is not set");
     if (!bus->loadingPath || bus->loadingPath->count() < 1) fault("M_CarController.loadingPath has no waypoints");
     // Passengers start their walk away when they pass waypoint 3 of the way out.
     if (!bus->UnloadingPath || bus->UnloadingPath->count() < 4)
         fault("M_CarController.UnloadingPath needs at least 4 waypoints");
-    for (std::size_t i = 0; i < bus->animalPositions.size(); ++i)
-        if (!bus->animalPositions[i]) fault(cat("M_CarController.animalPositions[", i, "] is not set"));
     return out;
 }
 

@@ -34,8 +34,8 @@ void bonusTimerDone(LevelRun* gm) {
 
 void M_CarController::fields(FieldVisitor& f) {
     f("isParked", isParked);
-    f("cageObj", cageObj);
-    f("animalPositions", animalPositions);
+    f("cageObj", cageObj, required);
+    f("animalPositions", animalPositions, required);
     f("door1", door1);
     f("door2", door2);
     f("Is2ndDoor", Is2ndDoor);

@@ -10,23 +10,11 @@ namespace cb {
 
 void ChaseCamera::fields(FieldVisitor& f) {
     f("target", target);
-    f("distance", distance);
-    f("height", height);
-    f("lookAtHeight", lookAtHeight);
-    f("positionDamping", positionDamping);
-    f("rotationDamping", rotationDamping);
-}
-
-std::string ChaseCamera::checkFields() const {
-    const struct {
-        const char* name;
-        float value;
-    } rules[] = {{"distance", distance}, {"positionDamping", positionDamping}, {"rotationDamping", rotationDamping}};
-    for (const auto& r : rules)
-        if (!(std::isfinite(r.value) && r.value >= 0)) return cat("field '", r.name, "': must be at least 0, got ", r.value);
-    if (!std::isfinite(height)) return "field 'height': must be a finite number";
-    if (!std::isfinite(lookAtHeight)) return "field 'lookAtHeight': must be a finite number";
-    return {};
+    f("distance", distance, atLeast(0));
+    f("height", height, finite());
+    f("lookAtHeight", lookAtHeight, finite());
+    f("positionDamping", positionDamping, atLeast(0));
+    f("rotationDamping", rotationDamping, atLeast(0));
 }
 
 void ChaseCamera::LateUpdate() {

@@ -17,7 +17,6 @@ public:
     float rotationDamping = 3;   // per second: how fast the camera swings round behind
 
     void fields(FieldVisitor& f) override;
-    std::string checkFields() const override;
     void LateUpdate() override;
 };
 

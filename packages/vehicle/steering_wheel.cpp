@@ -12,15 +12,8 @@ namespace cb {
 
 void SteeringWheel::fields(FieldVisitor& f) {
     Selectable::fields(f);
-    f("maxAngle", maxAngle);
-    f("returnSpeed", returnSpeed);
-}
-
-std::string SteeringWheel::checkFields() const {
-    if (!(std::isfinite(maxAngle) && maxAngle > 0)) return cat("field 'maxAngle': must be above 0, got ", maxAngle);
-    if (!(std::isfinite(returnSpeed) && returnSpeed >= 0))
-        return cat("field 'returnSpeed': must be at least 0, got ", returnSpeed);
-    return {};
+    f("maxAngle", maxAngle, above(0));
+    f("returnSpeed", returnSpeed, atLeast(0));
 }
 
 void SteeringWheel::state(FieldVisitor& f) {

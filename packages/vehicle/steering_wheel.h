@@ -16,7 +16,6 @@ public:
     bool dragging() const { return dragging_; }
 
     void fields(FieldVisitor& f) override;
-    std::string checkFields() const override;
     void state(FieldVisitor& f) override;
     void OnDisable() override;
     void Update() override;

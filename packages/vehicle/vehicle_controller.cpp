@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/field_check.h"
 #include "engine/core/log.h"
 #include "engine/core/method_table.h"
 #include "engine/core/scene.h"
@@ -28,7 +29,6 @@ constexpr float kTopSpeedBand = 0.15f;
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 float unit(float v) { return std::clamp(finiteOr(v, 0), 0.0f, 1.0f); }
 float signedUnit(float v) { return std::clamp(finiteOr(v, 0), -1.0f, 1.0f); }
-bool finiteVec(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::string label(const Component& c) {
     const GameObject* go = c.gameObject();
@@ -40,14 +40,14 @@ std::string label(const Component& c) {
 // ---- records ----------------------------------------------------------------
 
 void VehicleControls::fields(FieldVisitor& f) {
-    f("throttle", throttle);
-    f("brake", brake);
-    f("handbrake", handbrake);
-    f("steering", steering);
+    f("throttle", throttle, range(-1, 1));
+    f("brake", brake, range(0, 1));
+    f("handbrake", handbrake, range(0, 1));
+    f("steering", steering, range(-1, 1));
 }
 
 void VehicleWheel::fields(FieldVisitor& f) {
-    f("position", position);
+    f("position", position, finite());
     f("steer", steer);
     f("drive", drive);
     f("visual", visual);
@@ -70,100 +70,38 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
 
 VehicleController::VehicleController() = default;
 
-// A copy is a new bus: it shares the tuning, not the Bullet vehicle.
-VehicleController::VehicleController(const VehicleController& o)
-    : Behaviour(o),
-      controls(o.controls),
-      engineForce(o.engineForce),
-      brakeForce(o.brakeForce),
-      handbrakeForce(o.handbrakeForce),
-      rollingResistance(o.rollingResistance),
-      maxSteerAngle(o.maxSteerAngle),
-      highSpeedSteerAngle(o.highSpeedSteerAngle),
-      steerSpeed(o.steerSpeed),
-      maxSpeedKmh(o.maxSpeedKmh),
-      maxReverseSpeedKmh(o.maxReverseSpeedKmh),
-      wheels(o.wheels),
-      wheelRadius(o.wheelRadius),
-      suspensionRestLength(o.suspensionRestLength),
-      suspensionTravel(o.suspensionTravel),
-      suspensionStiffness(o.suspensionStiffness),
-      suspensionDamping(o.suspensionDamping),
-      suspensionCompression(o.suspensionCompression),
-      friction(o.friction),
-      rollInfluence(o.rollInfluence),
-      groundLayers(o.groundLayers),
-      resetHeight(o.resetHeight),
-      handbrakeHold_(o.handbrakeHold_) {}
-
 VehicleController::~VehicleController() = default;
 
 void VehicleController::fields(FieldVisitor& f) {
     f("controls", controls);
-    f("engineForce", engineForce);
-    f("brakeForce", brakeForce);
-    f("handbrakeForce", handbrakeForce);
-    f("rollingResistance", rollingResistance);
-    f("maxSteerAngle", maxSteerAngle);
-    f("highSpeedSteerAngle", highSpeedSteerAngle);
-    f("steerSpeed", steerSpeed);
-    f("maxSpeedKmh", maxSpeedKmh);
-    f("maxReverseSpeedKmh", maxReverseSpeedKmh);
+    f("engineForce", engineForce, atLeast(0));
+    f("brakeForce", brakeForce, atLeast(0));
+    f("handbrakeForce", handbrakeForce, atLeast(0));
+    f("rollingResistance", rollingResistance, atLeast(0));
+    f("maxSteerAngle", maxSteerAngle, range(0, 80));
+    f("highSpeedSteerAngle", highSpeedSteerAngle, range(0, 80));
+    f("steerSpeed", steerSpeed, above(0));
+    f("maxSpeedKmh", maxSpeedKmh, above(0));
+    f("maxReverseSpeedKmh", maxReverseSpeedKmh, atLeast(0));
     f("wheels", wheels);
-    f("wheelRadius", wheelRadius);
-    f("suspensionRestLength", suspensionRestLength);
-    f("suspensionTravel", suspensionTravel);
-    f("suspensionStiffness", suspensionStiffness);
-    f("suspensionDamping", suspensionDamping);
-    f("suspensionCompression", suspensionCompression);
-    f("friction", friction);
-    f("rollInfluence", rollInfluence);
+    f("wheelRadius", wheelRadius, above(0));
+    f("suspensionRestLength", suspensionRestLength, above(0));
+    f("suspensionTravel", suspensionTravel, atLeast(0));
+    f("suspensionStiffness", suspensionStiffness, above(0));
+    f("suspensionDamping", suspensionDamping, atLeast(0));
+    f("suspensionCompression", suspensionCompression, atLeast(0));
+    f("friction", friction, atLeast(0));
+    f("rollInfluence", rollInfluence, range(0, 1));
     f("groundLayers", groundLayers);
-    f("resetHeight", resetHeight);
+    f("resetHeight", resetHeight, atLeast(0));
 }
 
 std::string VehicleController::checkFields() const {
-    struct Rule {
-        const char* name;
-        float value;
-        float min, max;
-        bool minOpen;  // the minimum itself is refused
-    };
-    const float inf = INFINITY;
-    const Rule rules[] = {
-        {"engineForce", engineForce, 0, inf, false},
-        {"brakeForce", brakeForce, 0, inf, false},
-        {"handbrakeForce", handbrakeForce, 0, inf, false},
-        {"rollingResistance", rollingResistance, 0, inf, false},
-        {"maxSteerAngle", maxSteerAngle, 0, 80, false},
-        {"highSpeedSteerAngle", highSpeedSteerAngle, 0, 80, false},
-        {"steerSpeed", steerSpeed, 0, inf, true},
-        {"maxSpeedKmh", maxSpeedKmh, 0, inf, true},
-        {"maxReverseSpeedKmh", maxReverseSpeedKmh, 0, inf, false},
-        {"wheelRadius", wheelRadius, 0, inf, true},
-        {"suspensionRestLength", suspensionRestLength, 0, inf, true},
-        {"suspensionTravel", suspensionTravel, 0, inf, false},
-        {"suspensionStiffness", suspensionStiffness, 0, inf, true},
-        {"suspensionDamping", suspensionDamping, 0, inf, false},
-        {"suspensionCompression", suspensionCompression, 0, inf, false},
-        {"friction", friction, 0, inf, false},
-        {"rollInfluence", rollInfluence, 0, 1, false},
-        {"resetHeight", resetHeight, 0, inf, false},
-    };
-    for (const Rule& r : rules) {
-        const bool ok = std::isfinite(r.value) && (r.minOpen ? r.value > r.min : r.value >= r.min) && r.value <= r.max;
-        if (ok) continue;
-        std::string want = r.max == inf ? cat(r.minOpen ? "above " : "at least ", r.min)
-                                        : cat("between ", r.min, " and ", r.max);
-        return cat("field '", r.name, "': must be ", want, ", got ", r.value);
-    }
+    if (!body()) return "needs a Rigidbody on its object";
     if (wheels.size() < 3)
         return cat("field 'wheels': the bus needs at least 3 wheels to stand on, got ", wheels.size());
     bool anyDrive = false;
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        if (!finiteVec(wheels[i].position)) return cat("field 'wheels[", i, "].position': must be a finite point");
-        anyDrive = anyDrive || wheels[i].drive;
-    }
+    for (const VehicleWheel& w : wheels) anyDrive = anyDrive || w.drive;
     if (!anyDrive && engineForce > 0)
         return "field 'wheels': no wheel has 'drive' set, so the engine could not move the bus";
     return {};
@@ -228,8 +166,11 @@ int VehicleController::wheelsOnGround() const {
 // ---- building -----------------------------------------------------------------
 
 bool VehicleController::build() {
+    // Data was checked when it loaded; code or a tool may have changed the
+    // tuning since, and Bullet is not given a bus it cannot simulate.
+    std::string problem = checkDeclaredRules(*this);
+    if (problem.empty()) problem = checkFields();
     Rigidbody* rb = body();
-    std::string problem = rb ? checkFields() : std::string("needs a Rigidbody on its object");
     if (!problem.empty()) {
         if (!reportedBroken_) Log::error(cat(label(*this), ": ", problem, "; it does not drive"));
         reportedBroken_ = true;

@@ -40,7 +40,6 @@ struct VehicleWheel {
 class VehicleController : public Behaviour {
 public:
     VehicleController();
-    VehicleController(const VehicleController& o);
     ~VehicleController() override;
 
     VehicleControls controls;  // what the driver wants; read each fixed step

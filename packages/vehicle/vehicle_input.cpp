@@ -30,19 +30,9 @@ void VehicleInput::fields(FieldVisitor& f) {
     f("steeringWheel", steeringWheel);
     f("buttonsSteering", buttonsSteering);
     f("wheelSteering", wheelSteering);
-    f("tiltSensitivity", tiltSensitivity);
-    f("tiltDeadZone", tiltDeadZone);
-    f("reverseBelowSpeed", reverseBelowSpeed);
-}
-
-std::string VehicleInput::checkFields() const {
-    if (!(std::isfinite(tiltSensitivity) && tiltSensitivity > 0))
-        return cat("field 'tiltSensitivity': must be above 0, got ", tiltSensitivity);
-    if (!(std::isfinite(tiltDeadZone) && tiltDeadZone >= 0 && tiltDeadZone < 1))
-        return cat("field 'tiltDeadZone': must be at least 0 and below 1, got ", tiltDeadZone);
-    if (!(std::isfinite(reverseBelowSpeed) && reverseBelowSpeed >= 0))
-        return cat("field 'reverseBelowSpeed': must be at least 0, got ", reverseBelowSpeed);
-    return {};
+    f("tiltSensitivity", tiltSensitivity, above(0));
+    f("tiltDeadZone", tiltDeadZone, rangeBelow(0, 1));
+    f("reverseBelowSpeed", reverseBelowSpeed, atLeast(0));
 }
 
 void VehicleInput::state(FieldVisitor& f) {

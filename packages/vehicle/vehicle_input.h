@@ -36,7 +36,6 @@ public:
     VehicleControls playerControls(float speed) const;
 
     void fields(FieldVisitor& f) override;
-    std::string checkFields() const override;
     void state(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -19,25 +19,9 @@ constexpr float kTimeEps = 1e-6f;
 
 }  // namespace
 
-SplineWalker::SplineWalker(const SplineWalker& o)
-    : Behaviour(o),
-      path_(o.path_),
-      speed_(o.speed_),
-      walkOnStart_(o.walkOnStart_),
-      loop_(o.loop_),
-      orientToPath_(o.orientToPath_) {
-    events_.reserve(o.events_.size());
-    for (const WaypointEvent& e : o.events_) {
-        WaypointEvent copy;
-        copy.waypoint = e.waypoint;
-        copy.onReached.persistent = e.onReached.persistent;
-        events_.push_back(std::move(copy));
-    }
-}
-
 void SplineWalker::fields(FieldVisitor& f) {
     f("path", path_);
-    f("speed", speed_);
+    f("speed", speed_, atLeast(0));
     f("walkOnStart", walkOnStart_);
     f("loop", loop_);
     f("orientToPath", orientToPath_);
@@ -58,12 +42,6 @@ std::string SplineWalker::who() const {
 void SplineWalker::Awake() {
     listeners_.reserve(kPooledListeners);
     calling_.reserve(kPooledListeners);
-    if (!std::isfinite(speed_) || speed_ < 0) {
-        Log::error(cat(who(), ": field 'speed': ", speed_, " is not a speed; 0 used"));
-        speed_ = 0;
-    }
-    for (const WaypointEvent& e : events_)
-        if (e.waypoint < 0) Log::error(cat(who(), ": field 'events': waypoint ", e.waypoint, " can never be reached"));
 }
 
 void SplineWalker::Start() {

@@ -36,7 +36,7 @@ struct WaypointEvent {
     Event onReached;
 
     void fields(FieldVisitor& f) {
-        f("waypoint", waypoint);
+        f("waypoint", waypoint, atLeast(0));
         f("onReached", onReached);
     }
 };
@@ -46,7 +46,6 @@ public:
     SplineWalker() = default;
     // A copy takes the data (bound calls included, code listeners not) and is
     // not walking.
-    SplineWalker(const SplineWalker& o);
 
     void fields(FieldVisitor& f) override;
     void state(FieldVisitor& f) override;

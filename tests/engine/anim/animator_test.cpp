@@ -284,20 +284,20 @@ TEST_F(AnimatorTest, ACopyStartsAfreshInTheDefaultState) {
     EXPECT_EQ(door->currentState(), "Open");
 }
 
-TEST_F(AnimatorTest, FaultyControllerDataIsNamedInTheLogAndLeftOut) {
+TEST_F(AnimatorTest, FaultyControllerDataStopsTheLoad) {
     struct Case { const char* controller; const char* error; };
     const Case cases[] = {
-        {R"({"states": [{"name": ""}, {"name": "A"}]})", "controller.states[0]: a state needs a name"},
+        {R"({"states": [{"name": ""}, {"name": "A"}]})", "field 'controller.states[0].name': must not be empty"},
         {R"({"states": [{"name": "A"}, {"name": "A", "length": 3}]})",
-         "controller.states[1]: a second state named 'A'"},
-        {R"({"states": [{"name": "A", "length": -1}]})", "'A': length must be a number of seconds"},
+         "field 'controller.states[1]': a second state named 'A'"},
+        {R"({"states": [{"name": "A", "length": -1}]})", "field 'controller.states[0].length': must be at least 0, got -1"},
         {R"({"states": [{"name": "A", "length": 0, "loop": true}]})", "a looping state needs a length above 0"},
         {R"({"states": [{"name": "A", "events": [{"time": 2, "function": "Opened"}]}]})",
-         "controller.states[0].events[0] 'Opened': time 2 is outside the state"},
+         "field 'controller.states[0].events[0]' 'Opened': time 2 is outside the state"},
         {R"({"states": [{"name": "A"}], "parameters": [{"name": "p", "type": "Flaot"}]})",
-         "type 'Flaot' is not one of Float, Int, Bool, Trigger"},
+         "field 'controller.parameters[0].type': must be one of \"Float\", \"Int\", \"Bool\", \"Trigger\", got \"Flaot\""},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "atEnd": true}]})",
-         "controller.transitions[0]: 'to' state 'B' is not in the controller"},
+         "field 'controller.transitions[0]': 'to' state 'B' is not in the controller"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})",
          "a transition needs a trigger, atEnd or a condition"},
         {R"({"states": [{"name": "A"}], "parameters": [{"name": "b", "type": "Bool"}],
@@ -305,7 +305,7 @@ TEST_F(AnimatorTest, FaultyControllerDataIsNamedInTheLogAndLeftOut) {
         {R"({"states": [{"name": "A"}], "parameters": [{"name": "b", "type": "Bool"}],
              "transitions": [{"to": "A", "conditions": [{"parameter": "b", "mode": "Greater"}]}]})",
          "conditions[0]: mode Greater does not apply to 'b' of type Bool"},
-        {R"({"states": [{"name": "A"}], "defaultState": "Nope"})", "controller.defaultState: 'Nope' is not in"},
+        {R"({"states": [{"name": "A"}], "defaultState": "Nope"})", "field 'controller.defaultState': 'Nope' is not in"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -314,13 +314,29 @@ TEST_F(AnimatorTest, FaultyControllerDataIsNamedInTheLogAndLeftOut) {
                                          R"(", "components": [{"type": "Animator", "controller": )", c.controller,
                                          "}]}]}"));
         std::string err;
-        ASSERT_TRUE(engine().loadSceneFromJson(doc, name, LoadSceneMode::Additive, err)) << err;
-        Animator* a = animatorOf(name);
-        ASSERT_EQ(a->controllerErrors().size(), 1u) << c.error;
-        EXPECT_NE(a->controllerErrors()[0].find(c.error), std::string::npos) << a->controllerErrors()[0];
-        EXPECT_TRUE(Log::contains(cat("Animator '", name, "': ", a->controllerErrors()[0]), LogLevel::Error));
-        EXPECT_EQ(a->currentState(), "A") << c.error;  // what is sound still works
+        EXPECT_EQ(engine().loadSceneFromJson(doc, name, LoadSceneMode::Additive, err), nullptr) << c.error;
+        EXPECT_NE(err.find(cat("object '", name, "': component 'Animator': field 'controller")), std::string::npos) << err;
+        EXPECT_NE(err.find(c.error), std::string::npos) << err;
     }
+}
+
+// A controller given by code is checked by the same rules and refused whole.
+TEST_F(AnimatorTest, AFaultyControllerFromCodeIsRefusedWhole) {
+    GameObject* go = engine().createObject("Door");
+    auto* a = go->addComponent<Animator>();
+    AnimatorController c;
+    c.states.resize(2);
+    c.states[0].name = c.states[1].name = "A";
+    a->setController(c);
+    ASSERT_EQ(a->controllerErrors().size(), 1u);
+    EXPECT_NE(a->controllerErrors()[0].find("a second state named 'A'"), std::string::npos);
+    EXPECT_TRUE(Log::contains("Animator 'Door': field 'controller.states[1]': a second state named 'A'; the controller is not used",
+                              LogLevel::Error));
+    EXPECT_FALSE(a->hasState("A"));
+    c.states.pop_back();
+    a->setController(c);
+    EXPECT_TRUE(a->controllerErrors().empty());
+    EXPECT_EQ(a->currentState(), "A");
 }
 
 TEST_F(AnimatorTest, ControllerFieldsOfTheWrongFormStopTheLoad) {
@@ -328,8 +344,7 @@ TEST_F(AnimatorTest, ControllerFieldsOfTheWrongFormStopTheLoad) {
         "controller": {"states": [{"name": "A", "length": "long"}]}}]}]})");
     std::string err;
     EXPECT_EQ(engine().loadSceneFromJson(doc, "bad", LoadSceneMode::Single, err), nullptr);
-    EXPECT_NE(err.find("object 'Door': component 'Animator': field 'controller'"), std::string::npos) << err;
-    EXPECT_NE(err.find("field 'length'"), std::string::npos) << err;
+    EXPECT_NE(err.find("object 'Door': component 'Animator': field 'controller.states[0].length'"), std::string::npos) << err;
 }
 
 }  // namespace cb::test

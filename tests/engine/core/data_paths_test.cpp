@@ -57,7 +57,7 @@ TEST_F(DataPathsTest, DataCheckAndLoadsSurviveASymlinkLoop) {
     restart(cfg);  // reads config/app.json
     EXPECT_TRUE(Log::contains("config/app.json: cannot be examined", LogLevel::Error));
 
-    const std::vector<std::string> errors = engine().validateData();
+    const std::vector<std::string> errors = engine().validateData("Plain");
     std::string all;
     for (const std::string& e : errors) all += e + "\n";
     EXPECT_EQ(errors.size(), 3u) << all;

@@ -65,7 +65,7 @@ TEST_F(JsonFileEngineTest, HugeNumbersInDataFilesAreReportedNotThrown) {
     EXPECT_NE(err.find("resources/Huge.json: not valid JSON: number overflow"), std::string::npos) << err;
 
     std::string all;
-    for (const std::string& e : engine().validateData()) all += e + "\n";
+    for (const std::string& e : engine().validateData("Huge")) all += e + "\n";
     for (const char* file : {"config/app.json", "resources/Huge.json", "scenes/Huge.json"})
         EXPECT_NE(all.find(cat(file, ": not valid JSON")), std::string::npos) << file << "\n" << all;
 }

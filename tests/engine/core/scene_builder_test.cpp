@@ -108,7 +108,7 @@ TEST_F(DataTest, BadDataGivesOneErrorNamingFileObjectAndField) {
         {R"({"objects": [{"name": "X", "components": [{"type": "Linker", "tint": [1, 2]}]}]})",
          "field 'tint': expected a colour (an array of 4 numbers)"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Linker", "segments": [{"weight": "heavy"}]}]}]})",
-         "field 'segments[0]': field 'weight': expected a number"},
+         "field 'segments[0].weight': expected a number"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Button", "onClick": [{"target": {"ref": "X"}, "method": "Explode"}]}]}]})",
          "field 'onClick[0]': the target has no operation 'Explode'"},
         {R"({"objects": [{"name": "X", "components": [{"type": "Button", "onClick": [{"target": {"ref": "X"}, "method": "SetActive", "arg": "yes"}]}]}]})",
@@ -139,7 +139,7 @@ TEST_F(DataTest, ValidateDataFindsEveryBrokenFile) {
     std::ofstream(tempDir() / "scenes" / "Torn.json") << R"({"objects": [{"name": )";
     std::ofstream(tempDir() / "resources" / "x" / "Two.json") << R"({"objects": [{"name": "A"}, {"name": "B"}]})";
     restart(cfg);
-    const auto errors = engine().validateData();
+    const auto errors = engine().validateData("Good");
     ASSERT_EQ(errors.size(), 2u);
     std::string all = errors[0] + "\n" + errors[1];
     EXPECT_NE(all.find("Torn.json: not valid JSON"), std::string::npos) << all;

@@ -146,8 +146,7 @@ TEST_F(NavMeshTest, WalkableTrianglesFaceUpEvenMirrored) {
     }
 }
 
-TEST_F(NavMeshTest, BrokenWalkableIsReportedAndTheRestStillBuilds) {
-    const std::string good = R"({"name": "Good", "components": [{"type": "NavMeshWalkable", "size": [10, 0.2, 10]}]},)";
+TEST_F(NavMeshTest, BrokenWalkableStopsTheLoad) {
     struct Case {
         const char* walkable;
         const char* message;
@@ -165,14 +164,10 @@ TEST_F(NavMeshTest, BrokenWalkableIsReportedAndTheRestStillBuilds) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.walkable);
-        Log::clear();
-        Scene* s = loadJson(walkableScene(c.walkable, good), "bad" + std::to_string(n++));
-        ASSERT_TRUE(s);
-        EXPECT_TRUE(NavMesh::samplePosition({0, 0.1f, 0}, 0.5f).has_value());
-        EXPECT_TRUE(Log::contains("object 'Road': component 'NavMeshWalkable': ", LogLevel::Error));
-        EXPECT_TRUE(Log::contains(c.message, LogLevel::Error)) << (Log::lines().empty() ? "" : Log::lines().back().text);
-        for (GameObject* r : s->rootObjects()) engine().destroy(r);
-        frames(1);
+        std::string error;
+        EXPECT_EQ(loadJson(walkableScene(c.walkable), "bad" + std::to_string(n++), &error), nullptr);
+        EXPECT_NE(error.find("object 'Road': component 'NavMeshWalkable': "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }
 

@@ -79,68 +79,40 @@ INSTANTIATE_TEST_SUITE_P(
         LoadErrorCase{"RadiusNotANumber", R"({"type": "SphereCollider", "radius": "big"})", "field 'radius'"},
         LoadErrorCase{"FieldOfAnotherKind", R"({"type": "BoxCollider", "radius": 1})", "radius"},
         LoadErrorCase{"DirectionNotWhole", R"({"type": "CapsuleCollider", "direction": 1.5})", "field 'direction'"},
-        LoadErrorCase{"AbstractCollider", R"({"type": "Collider"})", "'Collider' is not a known component"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct SoftErrorCase {
-    const char* name;
-    const char* json;  // a scene whose object "Bad" holds the faulty collider
-    const char* message;
-};
-
-class SoftErrorTest : public PhysicsDataTest, public ::testing::WithParamInterface<SoftErrorCase> {};
-
-// Data the loader cannot judge is checked when the collider enters the world:
-// reported with the object and field, and the collider stays out.
-TEST_P(SoftErrorTest, ReportsAndLeavesTheColliderOut) {
-    ASSERT_NE(loadJson(GetParam().json), nullptr);
-    GameObject* bad = find("Bad");
-    ASSERT_NE(bad, nullptr);
-    auto* col = bad->getComponent<Collider>();
-    EXPECT_FALSE(col->isInWorld());
-    EXPECT_TRUE(Log::contains(GetParam().message, LogLevel::Error)) << (Log::lines().empty() ? "" : Log::lines().back().text);
-    EXPECT_TRUE(Log::contains("object 'Bad'", LogLevel::Error));
-    seconds(0.5f);
-    EXPECT_FALSE(Physics::raycast(Vec3(0, 10, 0), Vec3(0, -1, 0)));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SoftErrorTest,
-    ::testing::Values(
-        SoftErrorCase{"IndexOutOfRange",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "MeshCollider",
-                          "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 9]}]}]})",
+        LoadErrorCase{"AbstractCollider", R"({"type": "Collider"})", "'Collider' is not a known component"},
+        LoadErrorCase{"IndexOutOfRange",
+                      R"({"type": "MeshCollider", "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 9]})",
                       "component 'MeshCollider': field 'triangles'[2]: index 9 is out of range (the mesh has 3 vertices)"},
-        SoftErrorCase{"NegativeIndex",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "MeshCollider",
-                          "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, -1, 2]}]}]})",
+        LoadErrorCase{"NegativeIndex",
+                      R"({"type": "MeshCollider", "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, -1, 2]})",
                       "index -1 is out of range"},
-        SoftErrorCase{"BrokenTriangle",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "MeshCollider",
-                          "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 2, 0]}]}]})",
+        LoadErrorCase{"BrokenTriangle",
+                      R"({"type": "MeshCollider", "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 2, 0]})",
                       "not a whole number of triangles"},
-        SoftErrorCase{"NoTriangles",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "MeshCollider"}]}]})",
-                      "the mesh has no triangles"},
-        SoftErrorCase{"FileAndTriangles",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "MeshCollider",
-                          "mesh": "resources/physics/ramp.mesh", "triangles": [0, 1, 2]}]}]})",
+        LoadErrorCase{"NoTriangles", R"({"type": "MeshCollider"})", "the mesh has no triangles"},
+        LoadErrorCase{"FileAndTriangles",
+                      R"({"type": "MeshCollider", "mesh": "resources/physics/ramp.mesh", "triangles": [0, 1, 2]})",
                       "give either a mesh file or 'vertices' and 'triangles'"},
-        SoftErrorCase{"CapsuleDirection",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "CapsuleCollider", "direction": 5}]}]})",
-                      "field 'direction': must be 0 (X), 1 (Y) or 2 (Z), got 5"},
-        SoftErrorCase{"MeshOnADynamicBody",
-                      R"({"objects": [{"name": "Bad", "components": [{"type": "Rigidbody"}, {"type": "MeshCollider",
-                          "mesh": "resources/physics/ramp.mesh"}]}]})",
+        LoadErrorCase{"CapsuleDirection", R"({"type": "CapsuleCollider", "direction": 5})",
+                      "field 'direction': must be one of \"X\", \"Y\", \"Z\", got the number 5"},
+        LoadErrorCase{"NegativeRadius", R"({"type": "SphereCollider", "radius": -1})", "field 'radius': must be at least 0, got -1"},
+        LoadErrorCase{"MeshOnADynamicBody",
+                      R"({"type": "Rigidbody"}, {"type": "MeshCollider", "mesh": "resources/physics/ramp.mesh"})",
                       "a mesh collider cannot move with the dynamic Rigidbody"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PhysicsDataTest, FixedDataBringsTheColliderIn) {
+// Code may still hand a collider triangles that make no mesh: it stays out of
+// the world, reported, until it gets a sound shape.
+TEST_F(PhysicsDataTest, BadTrianglesFromCodeKeepTheColliderOutUntilFixed) {
     ASSERT_NE(loadJson(R"({"objects": [{"name": "Bad", "components": [{"type": "MeshCollider",
-                          "vertices": [[0, 0, 0], [0, 0, 1], [1, 0, 0]], "triangles": [0, 1, 9]}]}]})"),
+                          "vertices": [[-1, 0, -1], [-1, 0, 1], [1, 0, 1]], "triangles": [0, 1, 2]}]}]})"),
               nullptr);
     auto* mesh = find("Bad")->getComponent<MeshCollider>();
+    EXPECT_TRUE(mesh->isInWorld());
+    mesh->setTriangles({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {0, 1, 9});
     EXPECT_FALSE(mesh->isInWorld());
+    EXPECT_TRUE(Log::contains("object 'Bad'", LogLevel::Error));
+    EXPECT_TRUE(Log::contains("index 9 is out of range", LogLevel::Error));
     mesh->setTriangles({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}}, {0, 1, 2});
     EXPECT_TRUE(mesh->isInWorld());
     EXPECT_TRUE(Physics::raycast(Vec3(-0.5f, 10, 0), Vec3(0, -1, 0)));

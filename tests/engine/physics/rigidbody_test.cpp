@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/json_values.h"
 #include "engine/core/resources.h"
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -282,17 +283,31 @@ TEST_F(BodyTest, CentreOfMassFollowsTheCollidersUntilSet) {
     (void)cab;
 }
 
-TEST_F(BodyTest, BadBodyDataIsReportedAndReplaced) {
+TEST_F(BodyTest, BadBodyValuesAreRefused) {
     GameObject* go = object("crate", Vec3(0, 5, 0));
     box(go);
     go->setActive(false);
     auto* rb = go->addComponent<Rigidbody>();
-    rb->setMass(-3);
-    EXPECT_TRUE(Log::contains("component 'Rigidbody': field 'mass' must be above 0, got -3", LogLevel::Error));
+    rb->setMass(-3);  // from code: refused, the body keeps what it had
+    EXPECT_TRUE(Log::contains("component 'Rigidbody': mass must be above 0, got -3; it keeps its value", LogLevel::Error));
     EXPECT_EQ(rb->mass(), 1.0f);
     go->setActive(true);
     seconds(0.5f);
     EXPECT_LT(go->transform()->position().y, 4.0f);
+
+    struct Case { const char* fields; const char* message; };
+    const Case cases[] = {
+        {R"("mass": -3)", "field 'mass': must be above 0, got -3"},
+        {R"("drag": -1)", "field 'drag': must be at least 0, got -1"},
+        {R"("centerOfMass": [0, 1, 0])", "field 'centerOfMass': is not used while 'automaticCenterOfMass' is on"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto doc = nlohmann::json::parse(cat(R"({"objects": [{"name": "Crate", "components": [{"type": "Rigidbody", )",
+                                         c.fields, "}]}]}"));
+        EXPECT_EQ(engine().loadSceneFromJson(doc, "bad_body", LoadSceneMode::Additive, error), nullptr) << c.fields;
+        EXPECT_NE(error.find(cat("object 'Crate': component 'Rigidbody': ", c.message)), std::string::npos) << error;
+    }
 }
 
 }  // namespace cb::test

@@ -114,20 +114,30 @@ TEST_F(CameraTest, OrthographicViewIsABoxOfItsSize) {
     expectNear(cam->worldToScreenPoint({5.0f * 1280 / 720, 5, 10}), {1280, 720, 10}, 1e-2f, "top right corner");
 }
 
-TEST_F(CameraTest, OutOfRangeLensFromDataIsReportedAndStillUsable) {
+TEST_F(CameraTest, LensDataOutOfRangeStopsTheLoad) {
+    struct Case { const char* fields; const char* message; };
+    const Case cases[] = {
+        {R"("fieldOfView": 0)", "field 'fieldOfView': must be between 1 and 179, got 0"},
+        {R"("fieldOfView": 180)", "field 'fieldOfView': must be between 1 and 179, got 180"},
+        {R"("nearClipPlane": 0)", "field 'nearClipPlane': a perspective camera needs a near plane above 0"},
+        {R"("farClipPlane": -5)", "field 'farClipPlane': must lie beyond nearClipPlane"},
+        {R"("orthographic": true, "orthographicSize": 0)", "field 'orthographicSize': must be above 0, got 0"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto doc = nlohmann::json::parse(cat(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", )",
+                                                   c.fields, "}]}]}"));
+        EXPECT_EQ(engine().loadSceneFromJson(doc, "bad_lens", LoadSceneMode::Additive, error), nullptr) << c.fields;
+        EXPECT_NE(error.find(cat("object 'Cam': component 'Camera': ", c.message)), std::string::npos) << error;
+    }
+    // An orthographic camera may put its near plane at or behind itself.
     std::string error;
-    ASSERT_TRUE(engine().loadSceneFromJson(
-        nlohmann::json::parse(R"({"objects": [{"name": "Cam", "components": [
-            {"type": "Camera", "fieldOfView": 0, "nearClipPlane": 0, "farClipPlane": -5}]}]})"),
-        "bad_lens", LoadSceneMode::Additive, error))
+    EXPECT_NE(engine().loadSceneFromJson(
+                  nlohmann::json::parse(R"({"objects": [{"name": "Cam", "components": [
+                      {"type": "Camera", "orthographic": true, "nearClipPlane": -10, "farClipPlane": 10}]}]})"),
+                  "ortho", LoadSceneMode::Additive, error),
+              nullptr)
         << error;
-    EXPECT_TRUE(Log::contains("Camera on 'Cam': fieldOfView 0", LogLevel::Warning));
-    EXPECT_TRUE(Log::contains("Camera on 'Cam': nearClipPlane 0", LogLevel::Warning));
-    EXPECT_TRUE(Log::contains("Camera on 'Cam': farClipPlane -5", LogLevel::Warning));
-    Camera* cam = find<Camera>("Cam");
-    const Vec3 p = cam->worldToScreenPoint({0, 0, 0.01f});
-    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
-    EXPECT_TRUE(cam->isInFrustum({{0, 0, 0.015f}, {0.001f, 0.001f, 0.001f}}));
 }
 
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledTaggedCameraOnAnActiveObject) {

@@ -41,7 +41,7 @@ TEST_F(RenderComponentsTest, WrongFieldValuesNameTheField) {
         {R"({"type": "Camera", "fieldOfView": [60]})", "component 'Camera': field 'fieldOfView': expected a number"},
         {R"({"type": "MeshFilter", "size": 2})", "component 'MeshFilter': field 'size': expected a 3-vector"},
         {R"({"type": "MeshRenderer", "localBounds": {"centre": [0, 0, 0]}})",
-         "field 'localBounds': field 'centre': there is no such field"},
+         "field 'localBounds.centre': there is no such field"},
         {R"({"type": "MeshRenderer", "materials": "materials/Plain.json"})",
          "field 'materials': expected a list of asset paths"},
         {R"({"type": "Renderer"})", "'Renderer' is not a known component"},

@@ -49,7 +49,6 @@ TEST_F(InputFieldTest, InputFieldKeepsToItsLimitAndCharacterSet) {
         }
         EXPECT_EQ(field->text(), c.want) << "typed " << c.typed;
     }
-    // Text loaded from data obeys the loaded limit.
     EXPECT_EQ(get<InputField>("Canvas/Name").text(), "Christop");
 }
 

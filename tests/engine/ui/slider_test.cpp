@@ -18,7 +18,7 @@ protected:
 TEST_F(SliderTest, SliderValueStaysInRangeAndWholeWhenAsked) {
     Slider& volume = get<Slider>("Canvas/Volume");
     Slider& steps = get<Slider>("Canvas/Steps");
-    EXPECT_FLOAT_EQ(volume.value(), 10);  // 15 in the data, clamped at load
+    EXPECT_FLOAT_EQ(volume.value(), 10);
     EXPECT_FLOAT_EQ(steps.value(), 2);
     struct Case {
         Slider* slider;

@@ -33,18 +33,32 @@ TEST_F(ReflectionTest, EveryElementLoadsFromDataAndDumpsBack) {
     for (const Json& child : canvas["children"]) check("Canvas/" + child["name"].get<std::string>(), child["components"]);
 }
 
-TEST_F(ReflectionTest, OutOfRangeChoicesAreReportedAndTheFieldKeepsItsValue) {
-    Json doc = Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": 7}],
-        "children": [{"name": "Bar", "components": [{"type": "Image", "fillMethod": -1, "fillAmount": 1.5}]}]}]})");
+// Choices are read by name, or by number where stored data has one; anything
+// else stops the load, naming the field and what it must be.
+TEST_F(ReflectionTest, ChoicesAreReadByNameAndOutOfRangeDataStopsTheLoad) {
+    Json doc = Json::parse(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas", "scaleMode": "ConstantPixelSize"}],
+        "children": [{"name": "Bar", "components": [{"type": "Image", "fillMethod": "Radial360", "imageType": 3}]}]}]})");
     std::string err;
-    ASSERT_TRUE(engine().loadSceneFromJson(doc, "bad", LoadSceneMode::Single, err)) << err;
-    EXPECT_TRUE(Log::contains("component 'Canvas': field 'scaleMode': 7 is not one of 0 to 1", LogLevel::Error));
-    EXPECT_TRUE(Log::contains("field 'fillMethod': -1 is not one of 0 to 4", LogLevel::Error));
-    EXPECT_EQ(get<Canvas>("Canvas").scaleMode, Canvas::ScaleMode::ScaleWithScreenSize);
-    Image& bar = get<Image>("Canvas/Bar");
-    EXPECT_EQ(bar.fillMethod, Image::FillMethod::Horizontal);
-    EXPECT_FLOAT_EQ(bar.fillAmount, 1);  // clamped at load
-    EXPECT_EQ(dumpComponent(bar)["fillAmount"], 1.0);
+    ASSERT_TRUE(engine().loadSceneFromJson(doc, "good", LoadSceneMode::Single, err)) << err;
+    EXPECT_EQ(get<Canvas>("Canvas").scaleMode, Canvas::ScaleMode::ConstantPixelSize);
+    EXPECT_EQ(get<Image>("Canvas/Bar").fillMethod, Image::FillMethod::Radial360);
+    EXPECT_EQ(get<Image>("Canvas/Bar").imageType, Image::Type::Filled);
+
+    struct Case { const char* component; const char* message; };
+    const Case cases[] = {
+        {R"({"type": "Canvas", "scaleMode": 7})", "field 'scaleMode': must be one of \"ConstantPixelSize\", \"ScaleWithScreenSize\", got the number 7"},
+        {R"({"type": "Image", "fillMethod": -1})", "field 'fillMethod': must be one of \"Horizontal\""},
+        {R"({"type": "Image", "imageType": "Filed"})", "field 'imageType': must be one of \"Simple\", \"Sliced\", \"Tiled\", \"Filled\", got the string \"Filed\""},
+        {R"({"type": "Image", "fillAmount": 1.5})", "field 'fillAmount': must be between 0 and 1, got 1.5"},
+        {R"({"type": "Image", "fillMethod": "Vertical", "fillOrigin": 3})", "field 'fillOrigin': a Vertical fill starts at 0 to 1, got 3"},
+        {R"({"type": "Text", "alignment": "Middle"})", "field 'alignment': must be one of"},
+    };
+    for (const Case& c : cases) {
+        doc = Json::parse(cat(R"({"objects": [{"name": "X", "components": [)", c.component, "]}]}"));
+        EXPECT_EQ(engine().loadSceneFromJson(doc, "bad", LoadSceneMode::Single, err), nullptr) << c.component;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(err.find("object 'X': component '"), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -104,16 +104,20 @@ TEST_F(SceneLoaderTest, ShowingThePanelAgainDoesNotLoadAgain) {
     EXPECT_EQ(framesUntilSwitch(400), 3);
 }
 
-TEST_F(SceneLoaderTest, BadSettingsAreReportedNotFatal) {
-    std::string err;
-    auto doc = Json::parse(R"({"objects": [{"name": "P", "components": [{"type": "SceneLoader", "waitTimeToLoad": 0, "autoLoadNextSceneOnComplete": true}]}]})");
-    ASSERT_TRUE(engine().loadSceneFromJson(doc, "P", LoadSceneMode::Single, err)) << err;
-    EXPECT_TRUE(Log::contains("has no loadingBar_I", LogLevel::Error));
-    EXPECT_TRUE(Log::contains("waitTimeToLoad must be above 0", LogLevel::Error));
-    auto* l = find<SceneLoader>("P");
-    l->LoadScene("game_Target");
-    seconds(6);
-    EXPECT_TRUE(switched());
+TEST_F(SceneLoaderTest, BadSettingsStopTheLoad) {
+    struct Case { const char* fields; const char* message; };
+    const Case cases[] = {
+        {R"("waitTimeToLoad": 1)", "field 'loadingBar_I': must refer to an object, got none"},
+        {R"("loadingBar_I": {"ref": "P"}, "waitTimeToLoad": 0)", "field 'waitTimeToLoad': must be above 0, got 0"},
+        {R"("loadingBar_I": {"ref": "P"}, "sceneName_s": "../x")", "field 'sceneName_s': must be a plain relative name"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        const auto doc = Json::parse(cat(R"({"objects": [{"name": "P", "components": [{"type": "Image"}, {"type": "SceneLoader", )",
+                                         c.fields, "}]}]}"));
+        EXPECT_EQ(engine().loadSceneFromJson(doc, "P", LoadSceneMode::Single, err), nullptr) << c.fields;
+        EXPECT_NE(err.find(cat("object 'P': component 'SceneLoader': ", c.message)), std::string::npos) << err;
+    }
 }
 
 }  // namespace cb::test

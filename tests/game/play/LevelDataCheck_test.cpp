@@ -37,11 +37,9 @@ TEST_F(LevelDataCheckTest, EveryBrokenRuleIsNamed) {
             if (s.find(part) != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(has("truckStartPos is not set"));
     EXPECT_TRUE(has("Busspoints[0]: HumansToLoad is 2 but 1 passengers wait"));
-    EXPECT_TRUE(has("Busspoints[1] has no BusPointInfo"));
-    EXPECT_TRUE(has("Busspoints[2] is the final stop and must board nobody"));
-    EXPECT_TRUE(has("Busspoints[2]: 2 passengers get off but path has only 1 walk-away targets"));
+    EXPECT_TRUE(has("Busspoints[1] is the final stop and must board nobody"));
+    EXPECT_TRUE(has("Busspoints[1]: 2 passengers get off but path has only 1 walk-away targets"));
     EXPECT_TRUE(faults("levelcheck/NoCarrier").front().find("has no LevelInfoCarrier") != std::string::npos);
 }
 

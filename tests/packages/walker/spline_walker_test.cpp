@@ -251,13 +251,18 @@ TEST_F(WalkerTest, BadUseIsLoggedAndHarmless) {
     EXPECT_VEC_NEAR(here(), at("Bus/LoadingPath/P2"));
 }
 
-TEST_F(WalkerTest, BadSpeedInDataIsNamed) {
-    const Json doc = Json::parse(R"({"objects": [{"name": "W", "components": [{"type": "SplineWalker", "speed": -3,
-        "events": [{"waypoint": -2}]}]}]})");
-    std::string err;
-    ASSERT_TRUE(engine().loadSceneFromJson(doc, "bad_walker", LoadSceneMode::Additive, err)) << err;
-    EXPECT_TRUE(Log::contains("SplineWalker 'W': field 'speed': -3 is not a speed; 0 used", LogLevel::Error));
-    EXPECT_TRUE(Log::contains("SplineWalker 'W': field 'events': waypoint -2 can never be reached", LogLevel::Error));
+TEST_F(WalkerTest, BadWalkerDataStopsTheLoad) {
+    struct Case { const char* fields; const char* message; };
+    const Case cases[] = {
+        {R"("speed": -3)", "field 'speed': must be at least 0, got -3"},
+        {R"("events": [{"waypoint": -2}])", "field 'events[0].waypoint': must be at least 0, got -2"},
+    };
+    for (const Case& c : cases) {
+        const Json doc = Json::parse(cat(R"({"objects": [{"name": "W", "components": [{"type": "SplineWalker", )", c.fields, "}]}]}"));
+        std::string err;
+        EXPECT_EQ(engine().loadSceneFromJson(doc, "bad_walker", LoadSceneMode::Additive, err), nullptr) << c.fields;
+        EXPECT_NE(err.find(cat("object 'W': component 'SplineWalker': ", c.message)), std::string::npos) << err;
+    }
 }
 
 TEST_F(WalkerTest, ACopyKeepsItsDataAndBoundCallsButNotTheWalk) {
