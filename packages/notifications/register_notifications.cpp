@@ -1,7 +1,7 @@
 #include "packages/notifications/register_notifications.h"
 
 #include "engine/core/type_of.h"
-#include "packages/notifications/notifications_manager.h"
+#include "packages/notifications/local_notifications_manager.h"
 
 namespace cb {
 

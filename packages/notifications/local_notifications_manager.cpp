@@ -1,4 +1,4 @@
-#include "packages/notifications/notifications_manager.h"
+#include "packages/notifications/local_notifications_manager.h"
 
 #include "packages/notifications/local_notifications.h"
 
