@@ -7,7 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/routine.h"
-#include "packages/notifications/notifications_manager.h"
+#include "packages/notifications/local_notifications_manager.h"
 
 namespace cb {
 
