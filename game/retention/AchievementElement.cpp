@@ -1,13 +1,27 @@
 #include "game/retention/AchievementElement.h"
 
+#include "engine/core/log.h"
+#include "engine/core/player_prefs.h"
 #include "game/core/DatabaseManager.h"
 #include "game/core/Data_Container.h"
+#include "packages/achievements/achievements_service.h"
 
 namespace cb {
 
 namespace {
 std::string unlockedKey(int id) { return "isUnlocked" + std::to_string(id); }
 std::string claimedKey(int id) { return "isAchievementClaimed" + std::to_string(id); }
+
+// A flag holding anything but 0 or 1 was damaged: it is reported once a run
+// and read as `safe` (locked, or claimed so that nothing is paid twice).
+bool readFlag(const std::string& key, bool safe) {
+    if (!PlayerPrefs::hasKey(key)) return false;
+    const int v = PlayerPrefs::getInt(key, -1);
+    if (v == 0 || v == 1) return v == 1;
+    AchievementsService::get().reportOnce(
+        key, cat("achievements: the saved flag '", key, "' is neither 0 nor 1; it reads as ", safe ? "1" : "0"));
+    return safe;
+}
 }  // namespace
 
 void AchievementElement::fields(FieldVisitor& f) {
@@ -28,11 +42,11 @@ void AchievementElement::methods(MethodTable& m) {
     m.add("OnAchivementClaimed", &AchievementElement::OnAchivementClaimed);
 }
 
-bool AchievementElement::isUnlocked() const { return DatabaseManager::GetGenericInt(unlockedKey(achievementID)) == 1; }
+bool AchievementElement::isUnlocked() const { return readFlag(unlockedKey(achievementID), false); }
 void AchievementElement::isUnlocked(bool value) {
     DatabaseManager::SetGenericInt(unlockedKey(achievementID), value ? 1 : 0);
 }
-bool AchievementElement::isClaimed() const { return DatabaseManager::GetGenericInt(claimedKey(achievementID)) == 1; }
+bool AchievementElement::isClaimed() const { return readFlag(claimedKey(achievementID), true); }
 void AchievementElement::isClaimed(bool value) {
     DatabaseManager::SetGenericInt(claimedKey(achievementID), value ? 1 : 0);
 }

@@ -38,13 +38,14 @@ public:
     // A game event: every achievement that counts `event` moves on.
     void report(const std::string& event, int count = 1);
 
+    // Writes `text` as an error the first time `key` is reported in this run.
+    void reportOnce(const std::string& key, const std::string& text);
+
     using UnlockListener = std::function<void(const AchievementDefinition&)>;
     int addUnlockListener(UnlockListener fn);
     void removeUnlockListener(int token);
 
 private:
-    void reportOnce(const std::string& key, const std::string& text);
-
     std::vector<AchievementDefinition> definitions_;
     std::set<std::string> reported_;
     std::vector<std::pair<int, UnlockListener>> listeners_;

@@ -75,6 +75,23 @@ TEST_F(AchievementElementTest, ALockedAchievementWithAStaleClaimFlagOffersNothin
     EXPECT_TRUE(claimOffered(5));
 }
 
+// A damaged flag is reported once, however often the list opens, and read so
+// that nothing is paid twice: a damaged claim as claimed, a damaged unlock as locked.
+TEST_F(AchievementElementTest, DamagedFlagsAreReportedOnceAndPayNothing) {
+    PlayerPrefs::setInt("isUnlocked3", 1);
+    PlayerPrefs::setInt("isAchievementClaimed3", 9);
+    PlayerPrefs::setString("isUnlocked5", "yes");
+    Log::clear();
+    openList();
+    openList();
+    EXPECT_FALSE(claimOffered(3));
+    EXPECT_FALSE(claimOffered(5));
+    row(3)->OnAchivementClaimed();
+    EXPECT_EQ(coins(), 0);
+    EXPECT_EQ(Log::count("isAchievementClaimed3' is neither 0 nor 1", LogLevel::Error), 1u);
+    EXPECT_EQ(Log::count("isUnlocked5' is neither 0 nor 1", LogLevel::Error), 1u);
+}
+
 TEST_F(AchievementElementTest, TheFadeFiresItsTriggerUnlessTheNameIsEmpty) {
     openList();
     AchievementElement* r = row(3);
