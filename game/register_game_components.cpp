@@ -22,6 +22,10 @@
 #include "game/play/LevelInfo.h"
 #include "game/play/LevelInfoTimeMode.h"
 #include "game/play/LevelsManager.h"
+#include "game/retention/AchievementElement.h"
+#include "game/retention/AchievementsManager.h"
+#include "game/retention/DailyRetentionCaller.h"
+#include "game/retention/NotificationManager.h"
 #include "game/vehicle/M_CarController.h"
 #include "game/vehicle/NavMeshPathDraw.h"
 
@@ -51,6 +55,10 @@ void registerGameComponents() {
     registerComponent<pickpointcontroller>("pickpointcontroller");
     registerComponent<SchoolBus>("SchoolBus");
     registerComponent<taxiCutscene>("taxiCutscene");
+    registerComponent<NotificationManager>("NotificationManager");
+    registerComponent<DailyRetentionCaller>("DailyRetentionCaller");
+    registerComponent<AchievementElement>("AchievementElement");
+    registerComponent<AchievementsManager>("AchievementsManager");
 }
 
 }  // namespace cb

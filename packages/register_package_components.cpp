@@ -1,7 +1,10 @@
 #include "packages/register_package_components.h"
 
+#include "packages/achievements/register_achievements.h"
 #include "packages/analytics/register_analytics.h"
+#include "packages/daily_rewards/register_daily_rewards.h"
 #include "packages/minimap/register_minimap.h"
+#include "packages/notifications/register_notifications.h"
 #include "packages/vehicle/register_vehicle.h"
 #include "packages/walker/register_walker.h"
 
@@ -12,6 +15,9 @@ void registerPackageComponents() {
     registerVehicleComponents();
     registerAnalyticsComponents();
     registerMinimapComponents();
+    registerDailyRewardsComponents();
+    registerAchievementsComponents();
+    registerNotificationsComponents();
 }
 
 }  // namespace cb

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libglm-dev libbullet-dev librecast-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libnotify-bin  # notify-send: desktop delivery of local notifications (found at run time)
 )
 
 missing=()

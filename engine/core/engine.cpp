@@ -28,6 +28,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(time
     assert(!current_ && "only one engine at a time");
     current_ = this;
     loadAppConfig();
+    if (config_.headless) clock_ = std::make_unique<ManualClock>();
+    else clock_ = std::make_unique<SystemClock>();
     store_ = std::make_unique<KeyValueStore>(config_.saveDir.empty() ? std::string()
                                                                      : (fs::path(config_.saveDir) / "save.db").string());
     auto ddol = std::make_unique<Scene>();

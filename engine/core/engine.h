@@ -17,6 +17,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/assets.h"
+#include "engine/core/clock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/random.h"
@@ -58,6 +59,10 @@ public:
     AssetCache& assets() { return assets_; }
     KeyValueStore& store() { return *store_; }
     AppSettings& app() { return app_; }
+    // Calendar time: a SystemClock for a windowed run, a ManualClock standing
+    // at a fixed date when headless, whatever a test or the app sets.
+    Clock& clock() { return *clock_; }
+    void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
 
     // Systems, at most one per type.
     template <class S, class... A>
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<nlohmann::json> appConfig_;
     std::vector<std::string> configErrors_;
     std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Clock> clock_;
 
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::map<std::type_index, EngineSystem*> systemIndex_;

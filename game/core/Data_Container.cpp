@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
 #include "game/core/LevelRun.h"
+#include "packages/achievements/achievements_service.h"
 
 namespace cb {
 
@@ -66,7 +67,15 @@ void Data_Container::DailyRewardCallBack(int day, int reward) {
 
 void Data_Container::TimeRewardCallBack(int index) { Log::error(cat("Claimed Time Reward With Index : ", index)); }
 
-void Data_Container::OnAchievementCallBack(int) {}
+// A first claim pays the reward its definition names (rows call this once).
+void Data_Container::OnAchievementCallBack(int achievementId) {
+    const AchievementDefinition* d = AchievementsService::get().find(achievementId);
+    if (!d) {
+        Log::error(cat("OnAchievementCallBack: no achievement has the id ", achievementId, "; nothing paid"));
+        return;
+    }
+    if (Data_Container* w = Instance()) w->AddCoins(d->reward);
+}
 void Data_Container::AchievementAddProgress(int, int) {}
 
 }  // namespace cb

@@ -1,0 +1,5 @@
+#pragma once
+namespace cb {
+// Makes this package's components creatable from data.
+void registerNotificationsComponents();
+}  // namespace cb
