@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/gl_window.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -35,26 +36,13 @@ std::optional<Key> mapKey(SDL_Keycode k) {
 }  // namespace
 
 int runWindow(Engine& engine) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::error(cat("cannot start the video system: ", SDL_GetError()));
+    std::string error;
+    std::unique_ptr<GlWindow> win = GlWindow::open(engine, error);
+    if (!win) {
+        Log::error(error);
         return 3;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow(engine.app().productName.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        Log::error(cat("cannot open a window: ", SDL_GetError()));
-        SDL_Quit();
-        return 3;
-    }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
-    if (gl) SDL_GL_SetSwapInterval(1);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    Screen::setSize(w, h);
+    SDL_Window* window = win->window();
     AudioSystem::install(engine);  // open the sound device now, not at the first click
     // The engine's screen points have y up from the bottom edge; SDL's grow down.
     auto toScreen = [&](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(Screen::height() - y)}; };
@@ -85,7 +73,11 @@ int runWindow(Engine& engine) {
                     break;
                 case SDL_TEXTINPUT: UiInput::of(engine).typeText(ev.text.text); break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::setSize(ev.window.data1, ev.window.data2);
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        int dw = 0, dh = 0;
+                        SDL_GL_GetDrawableSize(window, &dw, &dh);
+                        Screen::setSize(dw, dh);
+                    }
                     break;
                 default: break;
             }
@@ -95,7 +87,7 @@ int runWindow(Engine& engine) {
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         if (dt > 0.25f) dt = 0.25f;
-        engine.tick(dt);
+        engine.tick(dt);  // its draw phase renders and shows the frame
         // The on-screen keyboard (and desktop text events) follow the focused field.
         const bool wantText = UiInput::of(engine).focusedField() != nullptr;
         if (wantText != typing) {
@@ -103,13 +95,7 @@ int runWindow(Engine& engine) {
             if (typing) SDL_StartTextInput();
             else SDL_StopTextInput();
         }
-        SDL_GL_SwapWindow(window);
-        const int fps = engine.app().targetFrameRate;
-        if (!gl && fps > 0) SDL_Delay(static_cast<Uint32>(1000 / fps));
     }
-    if (gl) SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }
 

@@ -4,10 +4,13 @@
 // which renderers some camera sees. Headless runs do this too: the traffic
 // pool recycles only what no camera sees.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/frustum.h"
+#include "engine/render/render_backend.h"
 
 namespace cb {
 
@@ -27,6 +30,14 @@ public:
     static RenderSystem& install();
 
     void afterLateUpdate() override { updateVisibility(); }
+    // Builds the frame's draw list and hands it to the back end.
+    void draw() override;
+    // The window sets its GL back end here; null puts back the counting one.
+    void setBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
+    const DrawList& drawList() const { return drawList_; }
+    // Enabled renderers, in no particular order.
+    const std::vector<Renderer*>& renderers() const { return renderers_; }
     // Recomputes Renderer::isVisible for every enabled renderer.
     void updateVisibility();
 
@@ -50,6 +61,8 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> renderers_;
     std::vector<View> views_;  // reused each pass
+    DrawList drawList_;
+    std::unique_ptr<RenderBackend> backend_ = std::make_unique<NullRenderBackend>();
 };
 
 }  // namespace cb

@@ -6,6 +6,11 @@
 
 namespace cb {
 
+std::uint64_t Texture::nextSerial() {
+    static std::uint64_t n = 0;  // textures are made on the main thread only
+    return ++n;
+}
+
 std::shared_ptr<Texture> Texture::decode(const std::uint8_t* bytes, std::size_t size, std::string& error,
                                          const TextureLimits& limits) {
     if (!bytes || size == 0) {

@@ -114,6 +114,8 @@ void UiInput::typeText(std::string_view utf8) {
     if (InputField* f = focused_.get(); f && f->isInteractable()) f->appendText(utf8);
 }
 
+Selectable* UiInput::pressedControl() const { return pointer_.pressed.get(); }
+
 InputField* UiInput::focusedField() const { return focused_.get(); }
 
 void UiInput::focus(InputField* field) {

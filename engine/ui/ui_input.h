@@ -41,6 +41,8 @@ public:
     void typeText(std::string_view utf8);
 
     InputField* focusedField() const;
+    // The control the pointer went down on and still holds; null when none.
+    Selectable* pressedControl() const;
     // Moves the focus; the field losing it ends its edit (onEndEdit).
     void focus(InputField* field);
     // Forgets the focus of `field` without raising anything.
