@@ -5,15 +5,22 @@
 #include "bench/core_bench.h"
 #include "bench/nav/nav_bench.h"
 #include "bench/physics/physics_bench.h"
+#include "bench/render/render_bench.h"
 
 int main(int argc, char** argv) {
     int frames = 600;
     CLI::App cli{"citybus-bench"};
     cli.add_option("--frames", frames, "measured frames per case (at least 600 for figures worth quoting)")
         ->check(CLI::Range(1, 1000000));
+    bool window = false;
+    cli.add_flag("--window", window, "only the windowed renderer cases (needs a display)");
+    std::string data = "data";
+    cli.add_option("--data", data, "the game's data folder, for the gameplay frame");
     CLI11_PARSE(cli, argc, argv);
+    if (window) return cb::bench::runWindowedRenderBench(frames);
     cb::bench::runCoreBench(frames);
     cb::bench::runNavBench(frames);
     cb::bench::runPhysicsBench(frames);
+    cb::bench::runRenderBench(frames, data);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/screen.h"
@@ -18,20 +19,7 @@ namespace {
 
 Vec4 toVec4(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
-// What a batch needs from a material, read once per material and frame.
-struct MaterialLook {
-    const Material* material = nullptr;
-    DrawShader shader = DrawShader::Standard;
-    DrawPass pass = DrawPass::Opaque;
-    Vec4 color{1, 1, 1, 1};
-    Vec4 emission{0, 0, 0, 0};
-    Vec4 uv{1, 1, 0, 0};
-    std::string_view texture;
-    float rotation = 0;
-    float tileSize = 0;   // "_TileSize" > 0: repeats along the longer side (roads)
-    float worldTile = 0;  // "_WorldTile" > 0: repeats in world space on every face
-    bool facade = false;  // "_Facade" 1: only on the sides
-};
+using MaterialLook = DrawList::Look;
 
 MaterialLook lookOf(const Material* m) {
     MaterialLook l;
@@ -77,18 +65,18 @@ void DrawList::build(const RenderSystem& system, int quality) {
     views_.clear();
     batches_.clear();
     instances_.clear();
-    unsorted_.clear();
-    itemBatch_.clear();
     items_.clear();
     ribbons_.clear();
     ribbonVertices_.clear();
 
     // Cameras by depth; equal depths keep the order they were enabled in.
-    std::vector<Camera*> const& cams = system.cameras();
-    cameraOrder_.assign(cams.begin(), cams.end());
-    std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(), [](const void* a, const void* b) {
-        return static_cast<const Camera*>(a)->depth < static_cast<const Camera*>(b)->depth;
-    });
+    // Insertion sort: stable, and a handful of cameras needs no buffer.
+    cameraOrder_.assign(system.cameras().begin(), system.cameras().end());
+    for (std::size_t i = 1; i < cameraOrder_.size(); ++i)
+        for (std::size_t j = i; j > 0 && static_cast<const Camera*>(cameraOrder_[j - 1])->depth >
+                                             static_cast<const Camera*>(cameraOrder_[j])->depth;
+             --j)
+            std::swap(cameraOrder_[j - 1], cameraOrder_[j]);
     for (const void* p : cameraOrder_) {
         const Camera& c = *static_cast<const Camera*>(p);
         DrawView v;
@@ -112,17 +100,14 @@ void DrawList::build(const RenderSystem& system, int quality) {
     if (views_.empty()) return;
 
     // A handful of materials serve thousands of renderers: read each once.
-    MaterialLook looks[64];
-    int lookCount = 0;
-    auto look = [&](const Material* m) -> const MaterialLook& {
-        for (int i = 0; i < lookCount; ++i)
-            if (looks[i].material == m) return looks[i];
-        if (lookCount == 64) {
-            looks[63] = lookOf(m);
-            return looks[63];
-        }
-        looks[lookCount] = lookOf(m);
-        return looks[lookCount++];
+    looks_.clear();
+    std::uint32_t lastLook = 0;
+    auto look = [&](const Material* m) -> std::uint32_t {
+        if (lastLook < looks_.size() && looks_[lastLook].material == m) return lastLook;
+        for (std::uint32_t i = 0; i < looks_.size(); ++i)
+            if (looks_[i].material == m) return lastLook = i;
+        looks_.push_back(lookOf(m));
+        return lastLook = static_cast<std::uint32_t>(looks_.size() - 1);
     };
     // Batches share a texture by name; names get small numbers for the sort key.
     std::string_view textures[64];
@@ -136,94 +121,130 @@ void DrawList::build(const RenderSystem& system, int quality) {
         return static_cast<std::uint64_t>(textureCount);
     };
 
+    // Instances go to buckets by batch key: a frame has a few dozen batches,
+    // so counting them and placing each instance once beats sorting thousands.
+    struct Bucket {
+        std::uint64_t key;
+        std::uint32_t count;
+        std::uint32_t look;
+    };
+    Bucket buckets[kMaxBatches];
+    int bucketCount = 0, lastBucket = -1;
+    auto bucketOf = [&](std::uint64_t key, std::uint32_t lookIndex) -> int {
+        if (lastBucket >= 0 && buckets[lastBucket].key == key) return lastBucket;
+        for (int i = 0; i < bucketCount; ++i)
+            if (buckets[i].key == key) return lastBucket = i;
+        if (bucketCount == kMaxBatches) return lastBucket = kMaxBatches - 1;  // drawn with the last batch's look
+        buckets[bucketCount] = Bucket{key, 0, lookIndex};
+        return lastBucket = bucketCount++;
+    };
+
     for (Renderer* r : system.renderers()) {
         if (!r->isVisible()) continue;
         const Material* m = r->materials.empty() ? nullptr : r->materials[0].get();
-        if (auto* lr = dynamic_cast<LineRenderer*>(r)) {
-            const auto& pts = lr->positions();
-            if (pts.size() < 2) continue;
-            DrawRibbon rb;
-            rb.firstVertex = static_cast<std::uint32_t>(ribbonVertices_.size());
-            rb.color = toVec4(lr->color);
-            float along = 0;
-            for (std::size_t i = 0; i < pts.size(); ++i) {
-                const Vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < pts.size() ? i + 1 : i];
-                Vec3 dir(b.x - a.x, 0, b.z - a.z);
-                const float len = glm::length(dir);
-                dir = len > 1e-5f ? dir / len : Vec3(0, 0, 1);
-                const Vec3 side(dir.z, 0, -dir.x);
-                const float t = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
-                const float half = 0.5f * (lr->startWidth + (lr->endWidth - lr->startWidth) * t);
-                if (i > 0) along += glm::length(pts[i] - pts[i - 1]);
-                // Lifted a little off the road it lies on.
-                const Vec3 p = pts[i] + Vec3(0, 0.08f, 0);
-                ribbonVertices_.push_back({p - side * half, {0, along}});
-                ribbonVertices_.push_back({p + side * half, {1, along}});
-            }
-            rb.vertexCount = static_cast<std::uint32_t>(ribbonVertices_.size()) - rb.firstVertex;
-            ribbons_.push_back(rb);
+        auto* mr = dynamic_cast<MeshRenderer*>(r);
+        if (!mr) {
+            if (auto* lr = dynamic_cast<LineRenderer*>(r)) addRibbon(*lr);
             continue;
         }
-        auto* mr = dynamic_cast<MeshRenderer*>(r);
-        if (!mr) continue;
         const MeshFilter* mf = r->gameObject()->getComponent<MeshFilter>();
         if (!mf) continue;
         const PrimitiveMesh shape = mf->shape();
         if (shape == PrimitiveMesh::None) continue;
-        const MaterialLook& l = look(m);
-        Vec3 size = mf->size;
-        if (shape == PrimitiveMesh::Plane) size.y = 1;
-        if (shape == PrimitiveMesh::Quad) size.z = 1;
-        DrawInstance inst;
-        inst.world = glm::scale(r->transform()->localToWorld(), size);
+        const std::uint32_t lookIndex = look(m);
+        const MaterialLook& l = looks_[lookIndex];
+        const std::uint64_t key = (static_cast<std::uint64_t>(l.pass) << 60) |
+                                  (static_cast<std::uint64_t>(l.shader) << 56) |
+                                  (static_cast<std::uint64_t>(shape) << 52) | (textureId(l.texture) << 44) |
+                                  (l.shader == DrawShader::Sky ? reinterpret_cast<std::uintptr_t>(m) & 0xFFFFFFFFFFull : 0);
+        const int b = bucketOf(key, lookIndex);
+        ++buckets[b].count;
+        items_.push_back({mf, static_cast<std::uint16_t>(b), lookIndex, shape});
+    }
+
+    // Batches in key order (sky, opaque, transparent; then shader, mesh, texture).
+    int order[kMaxBatches];
+    for (int i = 0; i < bucketCount; ++i) order[i] = i;
+    std::sort(order, order + bucketCount, [&](int a, int b) { return buckets[a].key < buckets[b].key; });
+    std::uint32_t next[kMaxBatches] = {};
+    std::uint32_t first = 0;
+    for (int k = 0; k < bucketCount; ++k) {
+        const Bucket& bk = buckets[order[k]];
+        const MaterialLook& l = looks_[bk.look];
+        DrawBatch batch;
+        batch.pass = l.pass;
+        batch.shader = l.shader;
+        batch.mesh = static_cast<PrimitiveMesh>((bk.key >> 52) & 0xF);
+        batch.material = l.material;
+        batch.texture = l.texture;
+        batch.rotation = l.rotation;
+        batch.castsShadow = l.pass == DrawPass::Opaque && l.shader != DrawShader::Water;
+        batch.first = first;
+        batch.count = bk.count;
+        next[order[k]] = first;
+        first += bk.count;
+        batches_.push_back(batch);
+    }
+    // Each instance written once, straight into its batch's place.
+    instances_.resize(items_.size());
+    for (const Item& it : items_) {
+        const MaterialLook& l = looks_[it.look];
+        const MeshFilter& mf = *it.filter;
+        Vec3 size = mf.size;
+        if (it.shape == PrimitiveMesh::Plane) size.y = 1;
+        if (it.shape == PrimitiveMesh::Quad) size.z = 1;
+        DrawInstance& inst = instances_[next[it.bucket]++];
+        const Transform* t = mf.transform();
+        if (!t->parent()) {
+            // A root object's matrix straight from its parts, without the three products.
+            const glm::mat3 rot = glm::mat3_cast(t->localRotation());
+            const Vec3 sc = t->localScale() * size;
+            inst.world = Mat4(Vec4(rot[0] * sc.x, 0), Vec4(rot[1] * sc.y, 0), Vec4(rot[2] * sc.z, 0), Vec4(t->localPosition(), 1));
+        } else {
+            inst.world = glm::scale(t->localToWorld(), size);
+        }
         inst.color = l.color;
         inst.emission = l.emission;
         inst.uv = l.uv;
         if (l.tileSize > 0) {
             // World-sized tiling that runs along the longer side, so lane
             // markings follow a road whichever way it is laid.
-            const Vec3 s = mf->size * r->transform()->lossyScale();
-            const bool alongX = std::abs(s.x) > std::abs(s.z);
-            inst.uv.x *= (alongX ? s.z : s.x) / l.tileSize;
-            inst.uv.y *= (alongX ? s.x : s.z) / l.tileSize;
+            const Vec3 sc = mf.size * t->lossyScale();
+            const bool alongX = std::abs(sc.x) > std::abs(sc.z);
+            inst.uv.x *= (alongX ? sc.z : sc.x) / l.tileSize;
+            inst.uv.y *= (alongX ? sc.x : sc.z) / l.tileSize;
             inst.emission.w = alongX ? kMapAlongX : kMapAlongZ;
         } else if (l.worldTile > 0) {
             inst.uv.x /= l.worldTile;
             inst.uv.y /= l.worldTile;
             inst.emission.w = l.facade ? kMapFacade : kMapWorld;
         }
-        DrawBatch b;
-        b.pass = l.pass;
-        b.shader = l.shader;
-        b.mesh = shape;
-        b.material = m;
-        b.texture = l.texture;
-        b.rotation = l.rotation;
-        b.castsShadow = l.pass == DrawPass::Opaque && l.shader != DrawShader::Water;
-        const std::uint64_t key = (static_cast<std::uint64_t>(b.pass) << 60) |
-                                  (static_cast<std::uint64_t>(b.shader) << 56) |
-                                  (static_cast<std::uint64_t>(shape) << 52) | (textureId(l.texture) << 44) |
-                                  (l.shader == DrawShader::Sky ? reinterpret_cast<std::uintptr_t>(m) & 0xFFFFFFFFFFull : 0);
-        items_.push_back({key, static_cast<std::uint32_t>(unsorted_.size())});
-        unsorted_.push_back(inst);
-        itemBatch_.push_back(b);
     }
+}
 
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        return a.key != b.key ? a.key < b.key : a.index < b.index;
-    });
-    std::uint64_t lastKey = ~0ull;
-    for (const Item& it : items_) {
-        if (it.key != lastKey || batches_.empty()) {
-            DrawBatch b = itemBatch_[it.index];
-            b.first = static_cast<std::uint32_t>(instances_.size());
-            b.count = 0;
-            batches_.push_back(b);
-            lastKey = it.key;
-        }
-        instances_.push_back(unsorted_[it.index]);
-        ++batches_.back().count;
+void DrawList::addRibbon(const LineRenderer& lr) {
+    const auto& pts = lr.positions();
+    if (pts.size() < 2) return;
+    DrawRibbon rb;
+    rb.firstVertex = static_cast<std::uint32_t>(ribbonVertices_.size());
+    rb.color = toVec4(lr.color);
+    float along = 0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const Vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < pts.size() ? i + 1 : i];
+        Vec3 dir(b.x - a.x, 0, b.z - a.z);
+        const float len = glm::length(dir);
+        dir = len > 1e-5f ? dir / len : Vec3(0, 0, 1);
+        const Vec3 side(dir.z, 0, -dir.x);
+        const float t = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+        const float half = 0.5f * (lr.startWidth + (lr.endWidth - lr.startWidth) * t);
+        if (i > 0) along += glm::length(pts[i] - pts[i - 1]);
+        // Lifted a little off the road it lies on.
+        const Vec3 p = pts[i] + Vec3(0, 0.08f, 0);
+        ribbonVertices_.push_back({p - side * half, {0, along}});
+        ribbonVertices_.push_back({p + side * half, {1, along}});
     }
+    rb.vertexCount = static_cast<std::uint32_t>(ribbonVertices_.size()) - rb.firstVertex;
+    ribbons_.push_back(rb);
 }
 
 int DrawList::drawCalls() const {

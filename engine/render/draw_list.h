@@ -86,6 +86,21 @@ struct DrawEnvironment {
 
 class DrawList {
 public:
+    // What a batch needs from a material, read once per material and frame.
+    struct Look {
+        const Material* material = nullptr;
+        DrawShader shader = DrawShader::Standard;
+        DrawPass pass = DrawPass::Opaque;
+        Vec4 color{1, 1, 1, 1};
+        Vec4 emission{0, 0, 0, 0};
+        Vec4 uv{1, 1, 0, 0};
+        std::string_view texture;
+        float rotation = 0;
+        float tileSize = 0;   // "_TileSize" > 0: repeats along the longer side (roads)
+        float worldTile = 0;  // "_WorldTile" > 0: repeats in world space on every face
+        bool facade = false;  // "_Facade" 1: only on the sides
+    };
+
     DrawList();
 
     // Collects the enabled cameras (by depth, then enabling order) and every
@@ -105,16 +120,19 @@ public:
     int drawCalls() const;
 
 private:
+    static constexpr int kMaxBatches = 128;
     struct Item {
-        std::uint64_t key;
-        std::uint32_t index;
+        const MeshFilter* filter;
+        std::uint16_t bucket;  // the batch it goes to
+        std::uint32_t look;    // the material's look in this build
+        PrimitiveMesh shape;
     };
+    void addRibbon(const class LineRenderer& line);
     std::vector<DrawView> views_;
     std::vector<DrawBatch> batches_;
     std::vector<DrawInstance> instances_;
-    std::vector<DrawInstance> unsorted_;
-    std::vector<DrawBatch> itemBatch_;  // the batch each unsorted instance belongs to
     std::vector<Item> items_;
+    std::vector<Look> looks_;
     std::vector<DrawRibbon> ribbons_;
     std::vector<RibbonVertex> ribbonVertices_;
     std::vector<const void*> cameraOrder_;
