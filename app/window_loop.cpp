@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "app/game_controllers.h"
 #include "app/gl_window.h"
+#include "app/lifecycle.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -44,6 +46,8 @@ int runWindow(Engine& engine) {
     }
     SDL_Window* window = win->window();
     AudioSystem::install(engine);  // open the sound device now, not at the first click
+    GameControllers controllers;
+    bool fullscreen = false;
     // The engine's screen points have y up from the bottom edge; SDL's grow down.
     auto toScreen = [&](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(Screen::height() - y)}; };
     bool typing = false;
@@ -54,9 +58,19 @@ int runWindow(Engine& engine) {
     while (running && !engine.app().quitRequested) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if (controllers.handle(engine, ev)) continue;
             switch (ev.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    onClose(engine);
+                    running = false;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND: onBackground(engine); break;
                 case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                        break;
+                    }
                     if (!ev.key.repeat)
                         if (auto k = mapKey(ev.key.keysym.sym)) engine.input().queueKeyDown(*k);
                     break;
@@ -73,6 +87,8 @@ int runWindow(Engine& engine) {
                     break;
                 case SDL_TEXTINPUT: UiInput::of(engine).typeText(ev.text.text); break;
                 case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) onFocusLost(engine);
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) onBackground(engine);
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                         int dw = 0, dh = 0;
                         SDL_GL_GetDrawableSize(window, &dw, &dh);
@@ -87,6 +103,7 @@ int runWindow(Engine& engine) {
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         if (dt > 0.25f) dt = 0.25f;
+        controllers.update(engine);
         engine.tick(dt);  // its draw phase renders and shows the frame
         // The on-screen keyboard (and desktop text events) follow the focused field.
         const bool wantText = UiInput::of(engine).focusedField() != nullptr;
