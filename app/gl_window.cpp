@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "app/inspector.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
@@ -151,6 +152,14 @@ std::unique_ptr<GlWindow> GlWindow::open(Engine& engine, std::string& error) {
     gUiGpu->textures.emplace(0, whiteTex);
     tex.white = asId(whiteTex);
     w->ui_ = std::make_unique<UiPainter>(font, kFontPixels, std::move(tex));
+    w->inspector_ = std::make_unique<Inspector>();
+    io.FontGlobalScale = 15.0f / kFontPixels;  // the inspector's widgets use the same font, small
+    io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
+    io.KeyMap[ImGuiKey_Enter] = SDL_SCANCODE_RETURN;
+    io.KeyMap[ImGuiKey_Delete] = SDL_SCANCODE_DELETE;
+    io.KeyMap[ImGuiKey_LeftArrow] = SDL_SCANCODE_LEFT;
+    io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
+    io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
 
     RenderSystem::install().setBackend(std::make_unique<WindowBackend>(std::move(renderer), *w));
     return w;
@@ -167,6 +176,34 @@ GlWindow::~GlWindow() {
     SDL_Quit();
 }
 
+bool GlWindow::inspectorEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_F1 && !ev.key.repeat) {
+        inspector_->open = !inspector_->open;
+        return true;
+    }
+    if (!inspector_->open) return false;
+    ImGuiIO& io = ImGui::GetIO();
+    switch (ev.type) {
+        case SDL_MOUSEMOTION: io.MousePos = ImVec2(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (ev.button.button >= 1 && ev.button.button <= 3) io.MouseDown[ev.button.button - 1] = ev.type == SDL_MOUSEBUTTONDOWN;
+            io.MousePos = ImVec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
+            break;
+        case SDL_MOUSEWHEEL: io.MouseWheel += static_cast<float>(ev.wheel.y); break;
+        case SDL_TEXTINPUT:
+            if (io.WantTextInput) io.AddInputCharactersUTF8(ev.text.text);
+            return io.WantTextInput;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (ev.key.keysym.scancode < 512) io.KeysDown[ev.key.keysym.scancode] = ev.type == SDL_KEYDOWN;
+            return io.WantCaptureKeyboard;
+        default: return false;
+    }
+    // Presses over the inspector stay out of the game.
+    return io.WantCaptureMouse && ev.type != SDL_MOUSEMOTION;
+}
+
 void GlWindow::requestScreenshot(const std::string& path) {
     shotPath_ = path;
     shotResult_ = "the frame was not drawn";
@@ -180,6 +217,11 @@ void GlWindow::present() {
     io.DeltaTime = std::max(engine_.time().unscaledDeltaTime, 1e-4f);
     ImGui::NewFrame();
     ui_->paint(UiRoot::of(engine_), &UiInput::of(engine_), static_cast<float>(h), *ImGui::GetBackgroundDrawList());
+    // The time between shown frames, for the inspector's readout only.
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (lastPresent_) frameMs_ = static_cast<float>(static_cast<double>(now - lastPresent_) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+    lastPresent_ = now;
+    if (RenderSystem* rs = RenderSystem::find()) inspector_->draw(engine_, frameMs_, rs->backend().drawCalls());
     ImGui::Render();
     gUiGpu->imgui.draw(*ImGui::GetDrawData(), w, h);
     if (!shotPath_.empty()) {

@@ -3,10 +3,12 @@
 // core where ES is missing), the GL renderer behind the engine's render
 // system, the drawn UI over it, and screenshots of the finished frame. While
 // it is open, every engine frame is drawn and shown.
+#include <cstdint>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace cb {
 
@@ -15,6 +17,7 @@ namespace gl {
 class GlRenderer;
 }
 class UiPainter;
+class Inspector;
 
 class GlWindow {
 public:
@@ -36,6 +39,11 @@ public:
     // shows the frame. The render system's back end calls this.
     void present();
 
+    // The developer inspector, toggled with F1; while it is open the window
+    // hands it the events it wants (true: the event was its).
+    Inspector& inspector() { return *inspector_; }
+    bool inspectorEvent(const SDL_Event& ev);
+
 private:
     explicit GlWindow(Engine& engine);
     Engine& engine_;
@@ -44,6 +52,9 @@ private:
     bool es_ = true;
     gl::GlRenderer* renderer_ = nullptr;  // owned by the render system while the window is open
     std::unique_ptr<UiPainter> ui_;
+    std::unique_ptr<Inspector> inspector_;
+    std::uint64_t lastPresent_ = 0;
+    float frameMs_ = 0;
     std::string shotPath_, shotResult_;
 };
 

@@ -58,7 +58,7 @@ int runWindow(Engine& engine) {
     while (running && !engine.app().quitRequested) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
-            if (controllers.handle(engine, ev)) continue;
+            if (controllers.handle(engine, ev) || win->inspectorEvent(ev)) continue;
             switch (ev.type) {
                 case SDL_QUIT:
                     onClose(engine);
