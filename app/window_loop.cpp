@@ -77,12 +77,23 @@ int runWindow(Engine& engine) {
                 case SDL_KEYUP:
                     if (auto k = mapKey(ev.key.keysym.sym)) engine.input().queueKeyUp(*k);
                     break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION:
+                    // Normalised to the window; the engine's y grows upwards.
+                    engine.input().queueTouch(static_cast<std::int64_t>(ev.tfinger.fingerId),
+                                              Vec2{ev.tfinger.x * static_cast<float>(Screen::width()),
+                                                   (1.0f - ev.tfinger.y) * static_cast<float>(Screen::height())},
+                                              ev.type != SDL_FINGERUP);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // a finger, seen above
                     if (ev.button.button == SDL_BUTTON_LEFT)
                         engine.input().queuePointer(toScreen(ev.button.x, ev.button.y), ev.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_MOUSEMOTION:
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                     engine.input().queuePointer(toScreen(ev.motion.x, ev.motion.y), (ev.motion.state & SDL_BUTTON_LMASK) != 0);
                     break;
                 case SDL_TEXTINPUT: UiInput::of(engine).typeText(ev.text.text); break;

@@ -50,7 +50,7 @@ struct Painter {
         Color c = g.color;
         if (auto* sel = g.gameObject()->getComponent<Selectable>()) {
             if (!sel->isInteractable()) c = times(c, kDisabledTint);
-            else if (input && input->pressedControl() == sel) c = times(c, kPressedTint);
+            else if (input && input->holds(*sel)) c = times(c, kPressedTint);
         }
         return c;
     }
