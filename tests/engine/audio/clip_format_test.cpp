@@ -25,6 +25,7 @@ void put32(Bytes& b, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back((v >> (8 * i)) & 0xff);
 }
 void tag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+Bytes asBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 struct WavLayout {
     unsigned format = 1, channels = 1, rate = 22050, bits = 16;
@@ -393,6 +394,29 @@ TEST_F(ClipLoaderTest, LoadsByPathInsideTheDataFolderOnly) {
     const std::string text = "{\"generate\": ";
     EXPECT_FALSE(decodeAudioClip("x.json", Bytes(text.begin(), text.end()), err));
     EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+}
+
+TEST_F(ClipLoaderTest, SpokenClipsAreTheirRecordingAndNameWhatIsMissing) {
+    std::string err;
+    auto spoken = decodeAudioClip("x.json", asBytes(R"({"speech": "Half a second", "file": "audio/tone_half_second.wav"})"), err);
+    ASSERT_TRUE(spoken) << err;
+    EXPECT_FLOAT_EQ(spoken->length(), 0.5f);
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"speech": "Turn left", "file": "audio/spoken/none.wav"})", "building the project makes it with espeak-ng"},
+        {R"({"speech": "Turn left", "file": "../x.wav"})", "not a plain relative path"},
+        {R"({"speech": "Turn left", "file": "audio/tone_half_second.ogg"})", "to a .wav file"},
+        {R"({"speech": "Turn left"})", "a spoken clip is"},
+        {R"({"speech": "Broken", "file": "audio/broken_truncated.wav"})", "'audio/broken_truncated.wav': truncated"},
+    };
+    for (const Case& c : cases) {
+        err.clear();
+        EXPECT_FALSE(decodeAudioClip("x.json", asBytes(c.json), err)) << c.json;
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.json << ": " << err;
+    }
 }
 
 TEST_F(ClipLoaderTest, ABrokenClipStopsTheSceneLoadNamingObjectFieldAndCause) {
