@@ -86,6 +86,7 @@ void DrawList::build(const RenderSystem& system, int quality) {
         v.farClip = c.farClipPlane;
         v.clearColor = toVec4(c.backgroundColor);
         v.clearsColor = c.clearColor;
+        v.cullingMask = static_cast<std::uint32_t>(c.cullingMask);
         if (!c.targetTexture.empty()) {
             v.target = &c.targetTexture;
             v.targetSize = c.pixelWidth();
@@ -156,7 +157,8 @@ void DrawList::build(const RenderSystem& system, int quality) {
         const std::uint64_t key = (static_cast<std::uint64_t>(l.pass) << 60) |
                                   (static_cast<std::uint64_t>(l.shader) << 56) |
                                   (static_cast<std::uint64_t>(shape) << 52) | (textureId(l.texture) << 44) |
-                                  (l.shader == DrawShader::Sky ? reinterpret_cast<std::uintptr_t>(m) & 0xFFFFFFFFFFull : 0);
+                                  (static_cast<std::uint64_t>(r->gameObject()->layer & 63) << 38) |
+                                  (l.shader == DrawShader::Sky ? reinterpret_cast<std::uintptr_t>(m) & 0xFFFFFFFFFull : 0);
         const int b = bucketOf(key, lookIndex);
         ++buckets[b].count;
         items_.push_back({mf, static_cast<std::uint16_t>(b), lookIndex, shape});
@@ -179,6 +181,7 @@ void DrawList::build(const RenderSystem& system, int quality) {
         batch.texture = l.texture;
         batch.rotation = l.rotation;
         batch.castsShadow = l.pass == DrawPass::Opaque && l.shader != DrawShader::Water;
+        batch.layer = static_cast<int>((bk.key >> 38) & 63);
         batch.first = first;
         batch.count = bk.count;
         next[order[k]] = first;
@@ -251,8 +254,12 @@ int DrawList::drawCalls() const {
     int shadow = 0;
     if (env_.shadowMapSize() > 0)
         for (const DrawBatch& b : batches_) shadow += b.castsShadow ? 1 : 0;
-    const int perView = static_cast<int>(batches_.size() + ribbons_.size());
-    return shadow + perView * static_cast<int>(views_.size());
+    int calls = shadow;
+    for (const DrawView& v : views_) {
+        calls += static_cast<int>(ribbons_.size());
+        for (const DrawBatch& b : batches_) calls += v.sees(b) ? 1 : 0;
+    }
+    return calls;
 }
 
 }  // namespace cb

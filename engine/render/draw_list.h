@@ -43,6 +43,7 @@ struct DrawBatch {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     bool castsShadow = true;
+    int layer = 0;  // of every object in the batch; views skip layers they do not see
 };
 
 // A ribbon of triangles in world space (route lines), drawn after opaques.
@@ -67,6 +68,8 @@ struct DrawView {
     Vec4 clearColor;
     bool clearsColor = true;
     float farClip = 1000;
+    std::uint32_t cullingMask = ~0u;
+    bool sees(const DrawBatch& b) const { return b.layer >= 0 && b.layer < 32 && ((cullingMask >> b.layer) & 1u); }
 };
 
 // What the frame is lit and fogged with; quality picks shadow size and range.
@@ -115,8 +118,8 @@ public:
     const DrawEnvironment& environment() const { return env_; }
     DrawEnvironment& environment() { return env_; }
 
-    // The instanced calls one frame of this list costs: each batch and ribbon
-    // once per view, plus each shadow-casting batch once for the shadow map.
+    // The instanced calls one frame of this list costs: each batch a view sees
+    // and each ribbon once per view, plus each shadow-casting batch once for the shadow map.
     int drawCalls() const;
 
 private:

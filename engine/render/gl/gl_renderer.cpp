@@ -367,6 +367,7 @@ void GlRenderer::drawView(const DrawList& frame, const DrawView& v) {
     for (const DrawBatch& b : frame.batches()) {
         const Mesh& m = *meshes_[static_cast<std::size_t>(b.mesh)];
         if (b.pass == DrawPass::Sky) {
+            if (!v.sees(b)) continue;
             glUseProgram(skyProgram_);
             glUniformMatrix4fv(loc(skyProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
             glUniform3fv(loc(skyProgram_, "uEye"), 1, glm::value_ptr(v.eye));
@@ -420,7 +421,7 @@ void GlRenderer::drawView(const DrawList& frame, const DrawView& v) {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     for (const DrawBatch& b : frame.batches())
-        if (b.pass == DrawPass::Opaque) drawBatch(b);
+        if (b.pass == DrawPass::Opaque && v.sees(b)) drawBatch(b);
 
     // Route ribbons lie on the road: drawn over it, unlit so they read at any angle.
     if (!frame.ribbons().empty()) {
@@ -450,7 +451,7 @@ void GlRenderer::drawView(const DrawList& frame, const DrawView& v) {
     glDepthMask(GL_FALSE);
     glEnable(GL_CULL_FACE);
     for (const DrawBatch& b : frame.batches())
-        if (b.pass == DrawPass::Transparent) drawBatch(b);
+        if (b.pass == DrawPass::Transparent && v.sees(b)) drawBatch(b);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -107,5 +107,24 @@ TEST_F(DrawListTest, CamerasGoByDepthWithViewportsAndTargets) {
     EXPECT_NEAR(std::abs(list().ribbonVertices()[0].position.x - list().ribbonVertices()[1].position.x), 1, 1e-4);
 }
 
+TEST_F(DrawListTest, EachViewDrawsOnlyTheLayersItsCameraSees) {
+    Camera* all = makeCamera("all");
+    Camera* some = makeCamera("some");
+    some->cullingMask = ~(1 << 5);
+    auto grey = makeMaterial(R"({"colors": {"_Color": "#808080"}})");
+    shape("plain", {0, 0, 10}, "Cube", grey);
+    shape("hidden", {1, 0, 10}, "Cube", grey)->gameObject()->layer = 5;
+    engine().app().qualityLevel = 0;  // no shadow pass
+    frames(1);
+    const auto& batches = list().batches();
+    ASSERT_EQ(batches.size(), 2u) << "layers split batches";
+    const DrawView& v = list().views()[1];
+    int seen = 0;
+    for (const DrawBatch& b : batches) seen += v.sees(b) ? 1 : 0;
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(list().drawCalls(), 2 + 1);
+    (void)all;
+}
+
 }  // namespace
 }  // namespace cb::test
