@@ -57,7 +57,7 @@ bool GameControllers::handle(Engine& engine, const SDL_Event& ev) {
             }
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) pauseRunningLevel(engine);
+            if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) onBack(engine);
             if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_X || ev.cbutton.button == SDL_CONTROLLER_BUTTON_Y)
                 pressIfShown("Canvas/DoorButton");
             return true;

@@ -17,6 +17,12 @@ bool pauseRunningLevel(Engine& engine) {
     return true;
 }
 
+void onBack(Engine& engine) {
+    if (pauseRunningLevel(engine)) return;
+    GameManager* gm = GameManager::instance.get();
+    if (gm && !gm->isGameOver && gm->pausePanel && gm->pausePanel->activeInHierarchy()) gm->Resume();
+}
+
 void onFocusLost(Engine& engine) {
     if (pauseRunningLevel(engine)) Log::info("the window lost the focus: the level is paused");
 }

@@ -6,6 +6,8 @@ namespace cb {
 class Engine;
 // True when a level was running and is now paused.
 bool pauseRunningLevel(Engine& engine);
+// Escape: pauses a running level, or resumes one its pause panel shows.
+void onBack(Engine& engine);
 void onFocusLost(Engine& engine);
 void onBackground(Engine& engine);
 void onClose(Engine& engine);

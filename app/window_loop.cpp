@@ -71,6 +71,7 @@ int runWindow(Engine& engine) {
                         SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                         break;
                     }
+                    if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) onBack(engine);
                     if (!ev.key.repeat)
                         if (auto k = mapKey(ev.key.keysym.sym)) engine.input().queueKeyDown(*k);
                     break;

@@ -27,6 +27,12 @@ TEST_F(LifecycleTest, LosingFocusPausesOnlyARunningLevel) {
     EXPECT_FALSE(pauseRunningLevel(engine()));
     ASSERT_EQ(UiInput::click("Canvas/PausePanel/ResumeButton"), "");
     EXPECT_EQ(engine().time().timeScale, 1);
+    // Escape pauses, and a second Escape goes back to driving.
+    onBack(engine());
+    EXPECT_TRUE(engine().findByPath("Canvas/PausePanel")->activeInHierarchy());
+    onBack(engine());
+    EXPECT_FALSE(engine().findByPath("Canvas/PausePanel")->activeInHierarchy());
+    EXPECT_EQ(engine().time().timeScale, 1);
 }
 
 TEST_F(LifecycleTest, BackgroundAndCloseCommitTheStore) {
