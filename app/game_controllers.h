@@ -2,7 +2,7 @@
 // Game controllers through SDL's controller API (plugged in and out while the
 // game runs) and the tilt sensor where the device has one. Triggers are
 // throttle and brake, the left stick steers, A holds the handbrake, X opens
-// and Y closes the doors, Start pauses (and resumes). While a controller is being used it
+// the door button, Start pauses (and resumes). While a controller is being used it
 // drives the bus through the player's vehicle input; letting go hands the
 // controls back to the keyboard and the screen.
 #include <map>
