@@ -1,7 +1,7 @@
 #pragma once
 // Game controllers through SDL's controller API (plugged in and out while the
 // game runs) and the tilt sensor where the device has one. Triggers are
-// throttle and brake, the left stick steers, A holds the handbrake, X opens
+// throttle and brake, the left stick steers, A holds the handbrake, X or Y presses
 // the door button, Start pauses (and resumes). While a controller is being used it
 // drives the bus through the player's vehicle input; letting go hands the
 // controls back to the keyboard and the screen.
