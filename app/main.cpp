@@ -8,6 +8,8 @@
 
 #include "app/game_boot.h"
 #include "app/game_steps.h"
+#include "app/gl_window.h"
+#include "app/screenshot_step.h"
 #include "app/scenario_runner.h"
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!o.scenario.empty() || o.checkData) o.headless = true;
+    // A scenario runs in a window unless --headless says otherwise (its screenshots need one).
+    if (o.checkData) o.headless = true;
     cb::Log::setEcho(!o.quiet);
     cb::registerAllComponents();
 
@@ -112,8 +115,18 @@ int main(int argc, char** argv) {
 
     const float dt = static_cast<float>(o.dt);
     if (!o.scenario.empty()) {
+        std::unique_ptr<cb::GlWindow> window;
+        if (!o.headless) {
+            std::string error;
+            window = cb::GlWindow::open(engine, error);
+            if (!window) {
+                std::cerr << "cannot open the window for the scenario: " << error << " (use --headless)\n";
+                return 3;
+            }
+        }
         cb::ScenarioRunner runner(engine, dt, std::cout);
         cb::addGameSteps(runner);
+        cb::addScreenshotStep(runner, window.get());
         return runner.run(scenario, o.scenario);
     }
     auto first = engine.loadSceneAsync(o.startScene, cb::LoadSceneMode::Single);

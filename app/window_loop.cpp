@@ -2,10 +2,11 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 
+#include "app/game_controllers.h"
+#include "app/gl_window.h"
+#include "app/lifecycle.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -39,47 +40,20 @@ std::optional<Key> mapKey(SDL_Keycode k) {
 constexpr int kNoWindow = 3;
 const char* const kUseHeadless = "run with --headless to play without a window";
 
-// SDL falls back to its invisible drivers when no display answers: the game
-// would run on in a window nobody sees. Only an explicit SDL_VIDEODRIVER may
-// choose them.
-bool invisibleDriver() {
-    const char* d = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!d || (asked && *asked)) return false;
-    return std::strcmp(d, "offscreen") == 0 || std::strcmp(d, "dummy") == 0;
-}
-
 }  // namespace
 
 int runWindow(Engine& engine) {
-    // These go to stderr whatever --quiet says: they are why the game stops.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::cerr << "cannot start the video system: " << SDL_GetError() << "; " << kUseHeadless << "\n";
+    std::string error;
+    std::unique_ptr<GlWindow> win = GlWindow::open(engine, error);
+    if (!win) {
+        // To stderr whatever --quiet says: it is why the game stops.
+        std::cerr << error << "; " << kUseHeadless << "\n";
         return kNoWindow;
     }
-    if (invisibleDriver()) {
-        std::cerr << "no display to open a window on (no video driver but '" << SDL_GetCurrentVideoDriver()
-                  << "' started); " << kUseHeadless << "\n";
-        SDL_Quit();
-        return kNoWindow;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_Window* window = SDL_CreateWindow(engine.app().productName.c_str(), SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    if (!window) {
-        std::cerr << "cannot open a window: " << SDL_GetError() << "; " << kUseHeadless << "\n";
-        SDL_Quit();
-        return kNoWindow;
-    }
-    SDL_GLContext gl = SDL_GL_CreateContext(window);
-    if (gl) SDL_GL_SetSwapInterval(1);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    Screen::setSize(w, h);
+    SDL_Window* window = win->window();
     AudioSystem::install(engine);  // open the sound device now, not at the first click
+    GameControllers controllers;
+    bool fullscreen = false;
     // The engine's screen points have y up from the bottom edge; SDL's grow down.
     auto toScreen = [&](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(Screen::height() - y)}; };
     bool typing = false;
@@ -90,26 +64,54 @@ int runWindow(Engine& engine) {
     while (running && !engine.app().quitRequested) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            if (controllers.handle(engine, ev) || win->inspectorEvent(ev)) continue;
             switch (ev.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    onClose(engine);
+                    running = false;
+                    break;
+                case SDL_APP_WILLENTERBACKGROUND: onBackground(engine); break;
                 case SDL_KEYDOWN:
+                    if (ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) {
+                        fullscreen = !fullscreen;
+                        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                        break;
+                    }
+                    if (ev.key.keysym.sym == SDLK_ESCAPE && !ev.key.repeat) onBack(engine);
                     if (!ev.key.repeat)
                         if (auto k = mapKey(ev.key.keysym.sym)) engine.input().queueKeyDown(*k);
                     break;
                 case SDL_KEYUP:
                     if (auto k = mapKey(ev.key.keysym.sym)) engine.input().queueKeyUp(*k);
                     break;
+                case SDL_FINGERDOWN:
+                case SDL_FINGERUP:
+                case SDL_FINGERMOTION:
+                    // Normalised to the window; the engine's y grows upwards.
+                    engine.input().queueTouch(static_cast<std::int64_t>(ev.tfinger.fingerId),
+                                              Vec2{ev.tfinger.x * static_cast<float>(Screen::width()),
+                                                   (1.0f - ev.tfinger.y) * static_cast<float>(Screen::height())},
+                                              ev.type != SDL_FINGERUP);
+                    break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
+                    if (ev.button.which == SDL_TOUCH_MOUSEID) break;  // a finger, seen above
                     if (ev.button.button == SDL_BUTTON_LEFT)
                         engine.input().queuePointer(toScreen(ev.button.x, ev.button.y), ev.type == SDL_MOUSEBUTTONDOWN);
                     break;
                 case SDL_MOUSEMOTION:
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                     engine.input().queuePointer(toScreen(ev.motion.x, ev.motion.y), (ev.motion.state & SDL_BUTTON_LMASK) != 0);
                     break;
                 case SDL_TEXTINPUT: UiInput::of(engine).typeText(ev.text.text); break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::setSize(ev.window.data1, ev.window.data2);
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) onFocusLost(engine);
+                    if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED) onBackground(engine);
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        int dw = 0, dh = 0;
+                        SDL_GL_GetDrawableSize(window, &dw, &dh);
+                        Screen::setSize(dw, dh);
+                    }
                     break;
                 default: break;
             }
@@ -119,7 +121,8 @@ int runWindow(Engine& engine) {
         float dt = static_cast<float>(static_cast<double>(now - last) / freq);
         last = now;
         if (dt > 0.25f) dt = 0.25f;
-        engine.tick(dt);
+        controllers.update(engine);
+        engine.tick(dt);  // its draw phase renders and shows the frame
         // The on-screen keyboard (and desktop text events) follow the focused field.
         const bool wantText = UiInput::of(engine).focusedField() != nullptr;
         if (wantText != typing) {
@@ -127,13 +130,7 @@ int runWindow(Engine& engine) {
             if (typing) SDL_StartTextInput();
             else SDL_StopTextInput();
         }
-        SDL_GL_SwapWindow(window);
-        const int fps = engine.app().targetFrameRate;
-        if (!gl && fps > 0) SDL_Delay(static_cast<Uint32>(1000 / fps));
     }
-    if (gl) SDL_GL_DeleteContext(gl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return 0;
 }
 

@@ -5,8 +5,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libglm-dev libbullet-dev librecast-dev
-  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcli11-dev
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libstb-dev libcli11-dev  # stb: the Ogg decoder only
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libpng-dev libjpeg62-turbo-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core espeak-ng
+  xvfb xauth
   libnotify-bin  # notify-send: desktop delivery of local notifications (found at run time)
 )
 

@@ -26,6 +26,43 @@ std::string extensionOf(const std::string& name) {
     return ext;
 }
 
+// {"speech": "Turn left", "file": "audio/spoken/turnleft.wav"}: the words are
+// spoken by espeak-ng when the project is built (tools/CMakeLists.txt), so
+// every machine plays the same recording; the clip is that WAV.
+bool loadSpokenClip(const nlohmann::json& doc, PcmBuffer& pcm, std::string& error) {
+    if (!doc["speech"].is_string() || !doc.contains("file") || !doc["file"].is_string()) {
+        error = "a spoken clip is {\"speech\": \"words\", \"file\": \"audio/spoken/NAME.wav\"}";
+        return false;
+    }
+    const std::string file = doc["file"].get<std::string>();
+    if (!isSafeDataPath(file) || extensionOf(file) != ".wav") {
+        error = cat("'file': '", file, "' is not a plain relative path to a .wav file");
+        return false;
+    }
+    const fs::path full = fs::path(Engine::current().config().dataDir) / file;
+    std::error_code ec;
+    const auto size = fs::file_size(full, ec);
+    if (ec) {
+        error = cat("the spoken clip '", file, "' is missing; building the project makes it with espeak-ng");
+        return false;
+    }
+    if (size > AudioLimits::kMaxFileBytes) {
+        error = cat("'", file, "' is ", size, " bytes, more than the ", AudioLimits::kMaxFileBytes, " allowed for a clip");
+        return false;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        error = cat("cannot read '", file, "'");
+        return false;
+    }
+    if (!decodeWav(bytes.data(), bytes.size(), pcm, error)) {
+        error = cat("'", file, "': ", error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> decodeAudioClip(const std::string& name, const std::vector<std::uint8_t>& bytes,
@@ -41,7 +78,7 @@ std::shared_ptr<AudioClip> decodeAudioClip(const std::string& name, const std::v
         nlohmann::json doc;
         const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (!parseJson(text, name, doc, error)) return nullptr;
-        ok = synthesiseClip(doc, pcm, error);
+        ok = doc.is_object() && doc.contains("speech") ? loadSpokenClip(doc, pcm, error) : synthesiseClip(doc, pcm, error);
     } else {
         error = cat("unknown clip format '", ext, "' (expected .wav, .ogg or .json)");
         return nullptr;

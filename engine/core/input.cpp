@@ -35,10 +35,42 @@ void InputState::queueKeyPress(Key k) {
 
 void InputState::queuePointer(Vec2 p, bool pressed) { queue_.push_back({Queued::Pointer, Key::None, p, pressed}); }
 
+void InputState::queueTouch(std::int64_t finger, Vec2 p, bool pressed) {
+    queue_.push_back({Queued::Touch, Key::None, p, pressed, finger});
+}
+
+void InputState::applyTouch(const Queued& q) {
+    Touch* slot = nullptr;
+    for (Touch& t : touches_)
+        if (t.finger == q.finger) slot = &t;
+    if (!slot) {
+        if (!q.pressed) return;  // the up of a finger never seen going down
+        for (Touch& t : touches_)
+            if (t.finger < 0) {
+                slot = &t;
+                break;
+            }
+        if (!slot) return;  // more fingers than slots: the extra ones are ignored
+        *slot = Touch{};
+        slot->finger = q.finger;
+        slot->position = q.pos;
+    }
+    slot->delta += q.pos - slot->position;
+    slot->position = q.pos;
+    if (q.pressed && !slot->held) slot->down = true;
+    if (!q.pressed && slot->held) slot->up = true;
+    slot->held = q.pressed;
+}
+
 void InputState::beginFrame() {
     down_.fill(false);
     up_.fill(false);
     pointerDown_ = pointerUp_ = false;
+    for (Touch& t : touches_) {
+        if (t.finger >= 0 && !t.held) t = Touch{};  // lifted last frame
+        t.down = t.up = false;
+        t.delta = Vec2{0, 0};
+    }
     const Vec2 before = pointer_;
     for (const Queued& q : queue_) {
         switch (q.kind) {
@@ -50,6 +82,7 @@ void InputState::beginFrame() {
                 if (held_[index(q.key)]) up_[index(q.key)] = true;
                 held_[index(q.key)] = false;
                 break;
+            case Queued::Touch: applyTouch(q); break;
             case Queued::Pointer:
                 pointer_ = q.pos;
                 if (q.pressed && !pointerHeld_) pointerDown_ = true;

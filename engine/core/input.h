@@ -30,6 +30,9 @@ public:
     // Down in the next frame, up again in the frame after.
     void queueKeyPress(Key k);
     void queuePointer(Vec2 position, bool pressed);
+    // A finger of a touch screen, by the device's id for it: each finger is a
+    // pointer of its own, so a pedal and the steering can be held at once.
+    void queueTouch(std::int64_t finger, Vec2 position, bool pressed);
     void setTilt(Vec3 acceleration) { tilt_ = acceleration; }
 
     // Applied by the engine at the start of a frame.
@@ -45,14 +48,26 @@ public:
     Vec2 pointerDelta() const { return pointerDelta_; }
     Vec3 tilt() const { return tilt_; }
 
+    static constexpr int kMaxTouches = 10;
+    struct Touch {
+        std::int64_t finger = -1;  // -1: a free slot
+        Vec2 position{0, 0}, delta{0, 0};
+        bool held = false, down = false, up = false;
+    };
+    // Fingers keep their slot from down to up; a slot is free again the frame after its up.
+    const std::array<Touch, kMaxTouches>& touches() const { return touches_; }
+
 private:
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
     struct Queued {
-        enum Kind { KeyDown, KeyUp, Pointer } kind;
+        enum Kind { KeyDown, KeyUp, Pointer, Touch } kind;
         Key key;
         Vec2 pos;
         bool pressed;
+        std::int64_t finger = -1;
     };
+    void applyTouch(const Queued& q);
+    std::array<Touch, kMaxTouches> touches_{};
     std::vector<Queued> queue_;
     std::vector<Key> releaseNext_;
     std::array<bool, static_cast<std::size_t>(Key::Count)> held_{}, down_{}, up_{};

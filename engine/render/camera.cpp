@@ -49,8 +49,16 @@ Camera* Camera::main() {
 
 const std::vector<Camera*>& Camera::allCameras() { return RenderSystem::install().cameras(); }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+// A camera drawing into a target sees the target; one on the screen sees its
+// viewport rectangle of it.
+int Camera::pixelWidth() const {
+    if (!targetTexture.empty()) return std::max(targetSize, 1);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::width()) * std::clamp(rect.z, 0.0f, 1.0f))));
+}
+int Camera::pixelHeight() const {
+    if (!targetTexture.empty()) return std::max(targetSize, 1);
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(Screen::height()) * std::clamp(rect.w, 0.0f, 1.0f))));
+}
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
 Mat4 Camera::worldToCameraMatrix() const {
@@ -117,6 +125,12 @@ void Camera::fields(FieldVisitor& f) {
     f("orthographic", orthographic);
     f("orthographicSize", orthographicSize, above(0));
     f("cullingMask", cullingMask);
+    f("depth", depth);
+    f("rect", rect);
+    f("backgroundColor", backgroundColor);
+    f("clearColor", clearColor);
+    f("targetTexture", targetTexture);
+    f("targetSize", targetSize);
 }
 
 std::string Camera::checkFields() const {

@@ -4,6 +4,7 @@
 // screen (Screen::width() × Screen::height()); screen z is the distance in
 // front of the camera.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -21,6 +22,14 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view's height in world units
     int cullingMask = -1;           // one bit per layer the camera sees
+    float depth = 0;                // cameras draw in rising depth; later ones on top
+    Vec4 rect{0, 0, 1, 1};          // viewport x, y, width, height as fractions of the screen
+    Color backgroundColor{0.55f, 0.7f, 0.9f, 1};
+    bool clearColor = true;         // false: keep what earlier cameras drew, clear depth only
+    // Non-empty: draws into the render target of that name (shown by a
+    // RawImage naming it) instead of the screen, `targetSize` pixels square.
+    std::string targetTexture;
+    int targetSize = 256;
 
     // The first enabled camera, in the order they were enabled, whose active
     // object is tagged "MainCamera"; null when there is none.

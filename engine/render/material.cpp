@@ -9,6 +9,7 @@
 #include "engine/core/json_file.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
+#include "engine/render/procedural_textures.h"
 
 namespace cb {
 namespace fs = std::filesystem;
@@ -216,6 +217,12 @@ std::shared_ptr<Material> Material::loadFile(const std::string& path, std::strin
     if (!m) return nullptr;
     for (const Property& p : m->properties_) {
         if (p.kind != PropertyKind::Texture || p.texture.path.empty()) continue;
+        if (isProceduralTexture(p.texture.path)) {
+            if (proceduralTextureExists(p.texture.path)) continue;
+            error = cat("'textures': property '", p.name, "': there is no procedural texture '", p.texture.path,
+                        "' (asphalt, paving, facade, grass, water)");
+            return nullptr;
+        }
         std::string err;
         if (!checkDataPath(p.texture.path, "texture", err)) {
             error = cat("'textures': property '", p.name, "': ", err);

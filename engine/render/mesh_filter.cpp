@@ -12,7 +12,7 @@ struct NamedShape {
 };
 constexpr NamedShape kShapes[] = {{"Cube", PrimitiveMesh::Cube},         {"Plane", PrimitiveMesh::Plane},
                                   {"Cylinder", PrimitiveMesh::Cylinder}, {"Sphere", PrimitiveMesh::Sphere},
-                                  {"Quad", PrimitiveMesh::Quad}};
+                                  {"Quad", PrimitiveMesh::Quad},         {"Capsule", PrimitiveMesh::Capsule}};
 
 }  // namespace
 
@@ -31,7 +31,7 @@ bool MeshFilter::localBounds(Bounds& out) const {
         if (!mesh.empty() && !reported_) {
             reported_ = true;
             Log::error(cat("MeshFilter on '", gameObject() ? gameObject()->path() : std::string("?"),
-                           "': unknown mesh '", mesh, "' (expected Cube, Plane, Cylinder, Sphere or Quad)"));
+                           "': unknown mesh '", mesh, "' (expected Cube, Plane, Cylinder, Sphere, Quad or Capsule)"));
         }
         return false;
     }

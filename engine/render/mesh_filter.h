@@ -8,11 +8,11 @@
 
 namespace cb {
 
-enum class PrimitiveMesh { None, Cube, Plane, Cylinder, Sphere, Quad };
+enum class PrimitiveMesh { None, Cube, Plane, Cylinder, Sphere, Quad, Capsule };
 
 class MeshFilter : public Component {
 public:
-    // "Cube", "Plane", "Cylinder", "Sphere", "Quad", or empty for none.
+    // "Cube", "Plane", "Cylinder", "Sphere", "Quad", "Capsule", or empty for none.
     std::string mesh;
     // The shape's box in local units, centred on the object: a Plane is flat
     // (size.y unused) and a Quad faces along z (size.z unused).

@@ -38,6 +38,16 @@ RenderSystem& RenderSystem::install() {
     return e.addSystem<RenderSystem>();
 }
 
+void RenderSystem::draw() {
+    // The application counts quality levels from 0 (its names' index); drawing from 1.
+    drawList_.build(*this, Engine::current().app().qualityLevel + 1);
+    backend_->render(drawList_);
+}
+
+void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
 void RenderSystem::add(Camera& c) {
     if (c.listed_) return;
     c.listed_ = true;

@@ -4,10 +4,13 @@
 // which renderers some camera sees. Headless runs do this too: the traffic
 // pool recycles only what no camera sees.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/system.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/frustum.h"
+#include "engine/render/render_backend.h"
 
 namespace cb {
 
@@ -28,6 +31,15 @@ public:
     static RenderSystem& install();
 
     void afterLateUpdate() override { updateVisibility(); }
+    // Builds the frame's draw list and hands it to the back end.
+    void draw() override;
+    // The window sets its GL back end here; null puts back the counting one.
+    void setBackend(std::unique_ptr<RenderBackend> backend);
+    RenderBackend& backend() { return *backend_; }
+    const DrawList& drawList() const { return drawList_; }
+    // Enabled renderers by kind, in no particular order.
+    const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+    const std::vector<Renderer*>& otherRenderers() const { return others_; }
     // Recomputes Renderer::isVisible for every enabled renderer.
     void updateVisibility();
 
@@ -35,7 +47,6 @@ public:
     // system existed come first, in scene order).
     const std::vector<Camera*>& cameras() const { return cameras_; }
     std::size_t rendererCount() const { return meshes_.size() + others_.size(); }
-
 
     // Called by the components as they are enabled and disabled.
     void add(Camera& c);
@@ -57,6 +68,8 @@ private:
     std::vector<MeshRenderer*> meshes_;
     std::vector<Renderer*> others_;
     std::vector<View> views_;  // reused each pass
+    DrawList drawList_;
+    std::unique_ptr<RenderBackend> backend_ = std::make_unique<NullRenderBackend>();
 };
 
 }  // namespace cb

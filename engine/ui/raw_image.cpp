@@ -6,6 +6,7 @@ void RawImage::fields(FieldVisitor& f) {
     Graphic::fields(f);
     f("texture", texture);
     f("uvRect", uvRect);
+    f("renderTexture", renderTexture);
 }
 
 }  // namespace cb

@@ -1,46 +1,15 @@
 #include "engine/ui/texture.h"
 
-#include <climits>
-#include <cstring>
-
 #include "engine/core/log.h"
 #include "engine/ui/data_file.h"
-
-// stb_image is compiled here and only for the two formats the game ships and
-// downloads; every other decoder stays out of reach of downloaded bytes.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_HDR
-#define STBI_NO_LINEAR
-#define STBI_MAX_DIMENSIONS 65536
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include <stb/stb_image.h>
-#pragma GCC diagnostic pop
+#include "engine/ui/image_codecs.h"
 
 namespace cb {
-namespace {
 
-// stb refuses huge pictures in the header already; for PNG the size is easy to
-// read back, so the message can say how big the file claims to be.
-bool pngSize(const std::uint8_t* b, std::size_t n, std::uint32_t& w, std::uint32_t& h) {
-    static const std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (n < 24 || std::memcmp(b, kSignature, 8) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [](const std::uint8_t* p) {
-        return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-    };
-    w = be32(b + 16);
-    h = be32(b + 20);
-    return true;
+std::uint64_t Texture::nextSerial() {
+    static std::uint64_t n = 0;  // textures are made on the main thread only
+    return ++n;
 }
-
-}  // namespace
 
 std::shared_ptr<Texture> Texture::decode(const std::uint8_t* bytes, std::size_t size, std::string& error,
                                          const TextureLimits& limits) {
@@ -48,42 +17,21 @@ std::shared_ptr<Texture> Texture::decode(const std::uint8_t* bytes, std::size_t 
         error = "there are no bytes to decode";
         return nullptr;
     }
-    if (size > limits.maxBytes || size > static_cast<std::size_t>(INT_MAX)) {
+    if (size > limits.maxBytes) {
         error = cat("the image is ", size, " bytes; the limit is ", limits.maxBytes);
         return nullptr;
     }
-    const int len = static_cast<int>(size);
-    int w = 0, h = 0, channels = 0;
-    // The header alone first: sizes are checked before any pixel is allocated.
-    if (!stbi_info_from_memory(bytes, len, &w, &h, &channels)) {
-        std::uint32_t pw = 0, ph = 0;
-        if (pngSize(bytes, size, pw, ph))
-            error = pw > static_cast<std::uint32_t>(limits.maxWidth) || ph > static_cast<std::uint32_t>(limits.maxHeight)
-                        ? cat("the image is ", pw, " x ", ph, " pixels; the limit is ", limits.maxWidth, " x ",
-                              limits.maxHeight)
-                        : std::string("the PNG header is damaged");
-        else if (size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF)
-            error = "the JPEG header is damaged or the image is too large to decode";
-        else
-            error = "not a PNG or JPEG image";
-        return nullptr;
-    }
-    if (w < 1 || h < 1 || w > limits.maxWidth || h > limits.maxHeight) {
-        error = cat("the image is ", w, " x ", h, " pixels; the limit is ", limits.maxWidth, " x ", limits.maxHeight);
-        return nullptr;
-    }
-    stbi_uc* data = stbi_load_from_memory(bytes, len, &w, &h, &channels, 4);
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        error = cat("the image data is damaged or cut short (", why ? why : "unknown", ")");
-        return nullptr;
-    }
+    const ImageSizeLimits sizes{limits.maxWidth, limits.maxHeight};
+    DecodedImage img;
+    bool ok = false;
+    if (looksLikePng(bytes, size)) ok = decodePng(bytes, size, sizes, img, error);
+    else if (looksLikeJpeg(bytes, size)) ok = decodeJpeg(bytes, size, sizes, img, error);
+    else error = "not a PNG or JPEG image";
+    if (!ok) return nullptr;
     auto t = std::make_shared<Texture>();
-    t->width = w;
-    t->height = h;
-    t->pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    std::memcpy(t->pixels.data(), data, t->pixels.size());
-    stbi_image_free(data);
+    t->width = img.width;
+    t->height = img.height;
+    t->pixels = std::move(img.rgba);
     return t;
 }
 

@@ -25,6 +25,9 @@ public:
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // RGBA, 8 bits each, top row first
+    // Unique per texture made in this run, so a GPU copy keyed by it can never
+    // be mistaken for a later texture at the same address.
+    const std::uint64_t serial = nextSerial();
 
     // Null with `error` saying what was wrong with the bytes.
     static std::shared_ptr<Texture> decode(const std::uint8_t* bytes, std::size_t size, std::string& error,
@@ -32,6 +35,9 @@ public:
     // `path` is relative to the data folder.
     static std::shared_ptr<Texture> load(const std::string& path, std::string& error,
                                          const TextureLimits& limits = {});
+
+private:
+    static std::uint64_t nextSerial();
 };
 
 }  // namespace cb

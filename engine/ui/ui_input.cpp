@@ -30,23 +30,31 @@ UiInput& UiInput::of(Engine& engine) {
     return *engine.system<UiInput>();
 }
 
+void UiInput::step(Pointer& p, Vec2 at, bool down, bool up, bool held, Vec2 delta) {
+    if (down && up) {
+        if (held) {  // lifted and put down again within the frame
+            release(p, at);
+            press(p, at);
+        } else {  // a tap within the frame
+            press(p, at);
+            release(p, at);
+        }
+    } else if (down) {
+        press(p, at);
+    } else if (up) {
+        release(p, at);
+    } else if (held && delta != Vec2{0, 0}) {
+        drag(p, at);
+    }
+}
+
 void UiInput::afterInput() {
     const InputState& in = engine_.input();
-    const Vec2 at = in.pointerPosition();
-    if (in.pointerDown() && in.pointerUp()) {
-        if (in.pointerHeld()) {  // lifted and put down again within the frame
-            release(pointer_, at);
-            press(pointer_, at);
-        } else {  // a tap within the frame
-            press(pointer_, at);
-            release(pointer_, at);
-        }
-    } else if (in.pointerDown()) {
-        press(pointer_, at);
-    } else if (in.pointerUp()) {
-        release(pointer_, at);
-    } else if (in.pointerHeld() && in.pointerDelta() != Vec2{0, 0}) {
-        drag(pointer_, at);
+    step(pointer_, in.pointerPosition(), in.pointerDown(), in.pointerUp(), in.pointerHeld(), in.pointerDelta());
+    const auto& touches = in.touches();
+    for (std::size_t i = 0; i < touches.size(); ++i) {
+        const InputState::Touch& t = touches[i];
+        if (t.finger >= 0) step(fingers_[i], t.position, t.down, t.up, t.held, t.delta);
     }
 
     if (InputField* f = focused_.get()) {
@@ -112,6 +120,14 @@ std::string UiInput::tap(GameObject& go) {
 
 void UiInput::typeText(std::string_view utf8) {
     if (InputField* f = focused_.get(); f && f->isInteractable()) f->appendText(utf8);
+}
+
+bool UiInput::holds(const Selectable& s) const {
+    if (pointer_.pressed.get() == &s && engine_.input().pointerHeld()) return true;
+    const auto& touches = engine_.input().touches();
+    for (std::size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i].pressed.get() == &s && touches[i].held) return true;
+    return false;
 }
 
 InputField* UiInput::focusedField() const { return focused_.get(); }

@@ -7,9 +7,11 @@
 // toggles act when the pointer comes up over the control it went down on;
 // sliders follow the pointer while it is held; input fields take the focus.
 // A press and release queued for the same frame make a tap.
+#include <array>
 #include <string>
 #include <string_view>
 
+#include "engine/core/input.h"
 #include "engine/core/object.h"
 #include "engine/core/system.h"
 #include "engine/core/math.h"
@@ -41,6 +43,8 @@ public:
     void typeText(std::string_view utf8);
 
     InputField* focusedField() const;
+    // True while some pointer (the mouse or a finger) that went down on `s` is still held.
+    bool holds(const Selectable& s) const;
     // Moves the focus; the field losing it ends its edit (onEndEdit).
     void focus(InputField* field);
     // Forgets the focus of `field` without raising anything.
@@ -51,13 +55,15 @@ private:
         Ref<Selectable> pressed;  // the control the pointer went down on
     };
     std::string tap(GameObject& go);
+    void step(Pointer& p, Vec2 at, bool down, bool up, bool held, Vec2 delta);
     void press(Pointer& p, Vec2 at);
     void drag(Pointer& p, Vec2 at);
     void release(Pointer& p, Vec2 at);
 
     Engine& engine_;
     UiRoot& root_;
-    Pointer pointer_;
+    Pointer pointer_;                         // the mouse
+    std::array<Pointer, InputState::kMaxTouches> fingers_;  // by touch slot
     Ref<InputField> focused_;
 };
 

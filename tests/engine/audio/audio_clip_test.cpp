@@ -2,6 +2,8 @@
 // the scene load naming object, field and cause.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -53,6 +55,30 @@ TEST_F(ClipLoaderTest, LoadsByPathInsideTheDataFolderOnly) {
     const std::string text = "{\"generate\": ";
     EXPECT_FALSE(decodeAudioClip("x.json", Bytes(text.begin(), text.end()), err));
     EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
+}
+
+TEST_F(ClipLoaderTest, SpokenClipsAreTheirRecordingAndNameWhatIsMissing) {
+    const auto asBytes = [](std::string_view text) { return Bytes(text.begin(), text.end()); };
+    std::string err;
+    auto spoken = decodeAudioClip("x.json", asBytes(R"({"speech": "Half a second", "file": "audio/tone_half_second.wav"})"), err);
+    ASSERT_TRUE(spoken) << err;
+    EXPECT_FLOAT_EQ(spoken->length(), 0.5f);
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"speech": "Turn left", "file": "audio/spoken/none.wav"})", "building the project makes it with espeak-ng"},
+        {R"({"speech": "Turn left", "file": "../x.wav"})", "not a plain relative path"},
+        {R"({"speech": "Turn left", "file": "audio/tone_half_second.ogg"})", "to a .wav file"},
+        {R"({"speech": "Turn left"})", "a spoken clip is"},
+        {R"({"speech": "Broken", "file": "audio/broken_truncated.wav"})", "'audio/broken_truncated.wav': truncated"},
+    };
+    for (const Case& c : cases) {
+        err.clear();
+        EXPECT_FALSE(decodeAudioClip("x.json", asBytes(c.json), err)) << c.json;
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.json << ": " << err;
+    }
 }
 
 TEST_F(ClipLoaderTest, ABrokenClipStopsTheSceneLoadNamingObjectFieldAndCause) {

@@ -47,6 +47,42 @@ TEST_F(TextureTest, BrokenOrOversizedFilesAreRefusedWithTheReason) {
     }
 }
 
+TEST_F(TextureTest, JpegsDecodeToRgbaAndDamagedOnesAreRefused) {
+    std::string err;
+    auto red = Texture::load("sprites/red.jpg", err);
+    ASSERT_TRUE(red) << err;
+    EXPECT_EQ(red->width, 16);
+    EXPECT_EQ(red->height, 8);
+    ASSERT_EQ(red->pixels.size(), 16u * 8u * 4u);
+    for (std::size_t i = 0; i < red->pixels.size(); i += 4) {
+        EXPECT_GT(red->pixels[i], 240) << i;
+        EXPECT_LT(red->pixels[i + 1], 16) << i;
+        EXPECT_EQ(red->pixels[i + 3], 255) << i;
+    }
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // More Huffman codes than a table can hold, refused while reading the header.
+        {"sprites/bad_huffman.jpg", "the JPEG header is damaged"},
+        {"sprites/huge.jpg", "the image is 60000 x 60000 pixels; the limit is 4096 x 4096"},
+        {"sprites/truncated.jpg", "the image data is damaged or cut short"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Texture::load(c.path, err)) << c.path;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.path << ": " << err;
+    }
+}
+
+TEST_F(TextureTest, AnEmptyPngDataChunkIsLegalAndDecodes) {
+    std::string err;
+    auto t = Texture::load("sprites/empty_idat.png", err);
+    ASSERT_TRUE(t) << err;
+    const std::vector<std::uint8_t> want = {10, 20, 30, 255, 200, 100, 50, 128};
+    EXPECT_EQ(t->pixels, want);
+}
+
 TEST_F(TextureTest, DownloadedBytesDecodeWithinTheGivenLimits) {
     const auto bytes = fileBytes("tests/data/sprites/tiny.png");
     ASSERT_FALSE(bytes.empty());
@@ -59,7 +95,11 @@ TEST_F(TextureTest, DownloadedBytesDecodeWithinTheGivenLimits) {
     EXPECT_FALSE(Texture::decode(nullptr, 0, err));
     EXPECT_NE(err.find("no bytes"), std::string::npos) << err;
     // Every cut of a good file fails cleanly or decodes, never reads past the end.
-    for (std::size_t n = 1; n < bytes.size(); ++n) Texture::decode(bytes.data(), n, err);
+    for (const char* file : {"tests/data/sprites/tiny.png", "tests/data/sprites/red.jpg"}) {
+        const auto whole = fileBytes(file);
+        ASSERT_FALSE(whole.empty()) << file;
+        for (std::size_t n = 1; n < whole.size(); ++n) Texture::decode(whole.data(), n, err);
+    }
 }
 
 }  // namespace

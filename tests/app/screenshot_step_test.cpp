@@ -1,0 +1,129 @@
+// Checks the screenshots of tests/scenarios-window/screens.json by their
+// structure: what must be where on the screen, not a stored picture. The
+// colours named here are the scene's own (data/scenes/Start.json, GamePlay.json).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "engine/ui/texture.h"
+
+namespace cb::test {
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class Shot {
+public:
+    explicit Shot(const std::string& name) {
+        const char* dir = std::getenv("CITYBUS_SHOTS");
+        const std::string path = std::string(dir ? dir : ".") + "/" + name;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::string err;
+        tex_ = Texture::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), err);
+        if (!tex_) error = path + ": " + err;
+    }
+    bool ok() const { return tex_ != nullptr; }
+    std::string error;
+    int width() const { return tex_->width; }
+    int height() const { return tex_->height; }
+    // x from the left, y from the top, in 1280 x 720 reference pixels.
+    Rgb at(int x, int y) const {
+        const int px = x * width() / 1280, py = y * height() / 720;
+        const std::uint8_t* p = &tex_->pixels[(static_cast<std::size_t>(py) * width() + px) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    // Mean and spread of brightness over a rectangle.
+    void stats(int x0, int y0, int x1, int y1, double& mean, double& spread) const {
+        double sum = 0, sq = 0;
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const Rgb c = at(x, y);
+                const double v = (c.r + c.g + c.b) / 3.0;
+                sum += v;
+                sq += v * v;
+                ++n;
+            }
+        mean = sum / n;
+        spread = std::sqrt(std::max(0.0, sq / n - mean * mean));
+    }
+
+private:
+    std::shared_ptr<Texture> tex_;
+};
+
+bool near(Rgb c, Rgb want, int tol) {
+    return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol;
+}
+bool skyLike(Rgb c) { return c.b > c.r + 25 && c.b > 120; }
+bool roadLike(Rgb c) {
+    return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 25 && c.r > 25 && c.r < 150;
+}
+std::string show(Rgb c) { return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b); }
+
+TEST(ScreenshotStep, StartScreenShowsTheLoadingPanelWithABarFilledInPart) {
+    Shot s("start.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.width(), 1280);
+    EXPECT_EQ(s.height(), 720);
+    // LoadingPanel's colour (0.05, 0.05, 0.08) over the whole screen.
+    EXPECT_TRUE(near(s.at(20, 20), {13, 13, 20}, 6)) << show(s.at(20, 20));
+    EXPECT_TRUE(near(s.at(1260, 700), {13, 13, 20}, 6));
+    // The bar (400 wide at the centre) is lit at its start and dark at its end.
+    const Rgb start = s.at(446, 360), end = s.at(830, 360);
+    EXPECT_GT(start.r + start.g + start.b, 600) << show(start);
+    EXPECT_TRUE(near(end, {13, 13, 20}, 6)) << show(end);
+    // The percentage text under it.
+    double mean = 0, spread = 0;
+    s.stats(340, 385, 940, 425, mean, spread);
+    EXPECT_GT(spread, 20);
+}
+
+TEST(ScreenshotStep, IntroShowsSkyAboveTheCityAndTheGroundBelow) {
+    Shot s("intro.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    for (int x : {100, 640, 1180}) EXPECT_TRUE(skyLike(s.at(x, 10))) << x << ": " << show(s.at(x, 10));
+    EXPECT_FALSE(skyLike(s.at(640, 700))) << show(s.at(640, 700));
+    double mean = 0, spread = 0;
+    s.stats(0, 0, 1280, 720, mean, spread);
+    EXPECT_GT(spread, 15) << "one colour";
+}
+
+TEST(ScreenshotStep, DrivingShowsSkyRoadHudAndMinimap) {
+    Shot s("driving.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_TRUE(skyLike(s.at(640, 40))) << show(s.at(640, 40));
+    // The road under and behind the bus, left and right of the route line.
+    int road = 0;
+    for (int x : {450, 500, 780, 830}) road += roadLike(s.at(x, 600)) ? 1 : 0;
+    EXPECT_GE(road, 3) << show(s.at(450, 600)) << " " << show(s.at(830, 600));
+    // PauseButton: (0.15, 0.35, 0.75, 0.9) at the top right, its label in the middle.
+    const Rgb pause = s.at(1190, 85);
+    EXPECT_TRUE(pause.b > pause.r + 80 && pause.b > pause.g + 40) << show(pause);
+    // The minimap: the top-down camera's picture, 200 x 200 below the level texts.
+    double mean = 0, spread = 0;
+    s.stats(30, 130, 210, 310, mean, spread);
+    EXPECT_GT(mean, 40) << "the minimap is black";
+    EXPECT_GT(spread, 10) << "the minimap is one colour";
+}
+
+TEST(ScreenshotStep, PausePanelDarkensTheFrameUnderItsButtons) {
+    Shot drive("driving.png"), s("pause.png");
+    ASSERT_TRUE(s.ok() && drive.ok()) << s.error << drive.error;
+    // A 70% black panel over the scene: the sky keeps its hue, at a third of its light.
+    const Rgb before = drive.at(640, 40), after = s.at(640, 40);
+    EXPECT_LT(after.b, before.b / 2) << show(after);
+    EXPECT_GT(after.b, after.r) << show(after);
+    // ResumeButton at the centre, 60 above it: the button blue, not the panel's dark.
+    const Rgb resume = s.at(500, 300);
+    EXPECT_TRUE(resume.b > resume.r + 80 && resume.b > 120) << show(resume);
+}
+
+}  // namespace
+}  // namespace cb::test
