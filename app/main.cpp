@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/game_boot.h"
 #include "app/game_steps.h"
 #include "app/scenario_runner.h"
@@ -27,6 +28,8 @@ struct Options {
     bool quiet = false;
     bool freshSave = false;
     bool checkData = false;
+    bool autoplay = false;
+    cb::AutoplayOptions play;
 };
 
 // Exit codes (README lists them): 1 is a failed scenario expectation, 3 a
@@ -67,6 +70,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--quiet", o.quiet, "keep engine log lines off the terminal");
     cli.add_flag("--fresh-save", o.freshSave, "start from an empty save store");
     cli.add_flag("--check-data", o.checkData, "check every data file and exit");
+    cli.add_flag("--autoplay", o.autoplay, "let the autopilot play a level headless and print its events (exit 0: completed, 1: failed)");
+    cli.add_option("--level", o.play.level, "career level the autoplay plays, from 1 (default: the stored one)")->check(CLI::Range(1, 1000));
+    cli.add_option("--mode", o.play.mode, "mode the autoplay plays: 0 career, 1 time mode (default: the stored one)")->check(CLI::Range(0, 1));
+    cli.add_option("--record", o.play.record, "write the drive record of the autoplay to this file");
+    cli.add_option("--replay", o.play.replayPath, "play a drive record back instead of the autopilot (its seed and frame time)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -83,7 +91,21 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!o.scenario.empty() || o.checkData) o.headless = true;
+    if (o.play.level > 0 && o.play.mode == 1) {
+        std::cout << "--level picks a career level; time mode (--mode 1) has none\n";
+        return kBadInput;
+    }
+    if (!o.play.replayPath.empty()) {
+        if (std::string err = cb::readDriveRecord(o.play.replayPath, o.play.replayHeader, o.play.replay); !err.empty()) {
+            std::cout << "bad replay: " << err << "\n";
+            return kBadInput;
+        }
+        // The run repeats only on its own seed and frame time.
+        o.seed = o.play.replayHeader.seed;
+        o.dt = o.play.replayHeader.dt;
+        o.autoplay = true;
+    }
+    if (!o.scenario.empty() || o.checkData || o.autoplay) o.headless = true;
     cb::Log::setEcho(!o.quiet);
     cb::registerAllComponents();
 
@@ -113,6 +135,7 @@ int main(int argc, char** argv) {
         cb::addGameSteps(runner);
         return runner.run(scenario, o.scenario);
     }
+    if (o.autoplay) return cb::runAutoplay(engine, dt, o.seed, o.play, std::cout);
     auto first = engine.loadSceneAsync(o.startScene, cb::LoadSceneMode::Single);
     if (!first->error().empty()) {
         std::cerr << "cannot start: " << first->error() << "\n";
