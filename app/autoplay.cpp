@@ -14,15 +14,13 @@ namespace {
 
 constexpr int kMaxLoadFrames = 60 * 60;
 
-// Hands one frame's controls to the player's input and presses its button, as
-// the player's hands would; "" or why the press did not go through.
-std::string apply(const DriveFrame& f) {
+}  // namespace
+
+std::string applyDriveFrame(const DriveFrame& f) {
     GameManager* gm = GameManager::instance.get();
     if (VehicleInput* input = gm ? gm->vehicleInput.get() : nullptr) input->drive(f.controls);
     return f.press.empty() ? "" : UiInput::click(f.press);
 }
-
-}  // namespace
 
 int runAutoplay(Engine& engine, float dt, std::uint64_t seed, const AutoplayOptions& o, std::ostream& out) {
     const bool replaying = !o.replayPath.empty();
@@ -73,7 +71,7 @@ int runAutoplay(Engine& engine, float dt, std::uint64_t seed, const AutoplayOpti
             break;
         }
         const DriveFrame& f = replaying ? o.replay[frame] : player.decide();
-        if (std::string err = apply(f); !err.empty()) log.line(cat("could not press ", f.press, ": ", err));
+        if (std::string err = applyDriveFrame(f); !err.empty()) log.line(cat("could not press ", f.press, ": ", err));
         writer.write(f);
         engine.tick(dt);
         log.afterFrame();

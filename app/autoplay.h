@@ -22,6 +22,10 @@ struct AutoplayOptions {
     double maxSeconds = 600;  // game time after which the run counts as failed
 };
 
+// Hands one frame's controls to the player's input and presses its button, as
+// the player's hands would; "" or why the press did not go through.
+std::string applyDriveFrame(const DriveFrame& f);
+
 // 0 the level was completed; 1 it failed or ran out of time; 2 bad input.
 int runAutoplay(Engine& engine, float dt, std::uint64_t seed, const AutoplayOptions& o, std::ostream& out);
 
