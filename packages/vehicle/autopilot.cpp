@@ -95,6 +95,11 @@ VehicleControls Autopilot::drive(const AutopilotView& v) const {
         const Vec3 aim = flat(pointAhead(nearest(v.position), lookAhead) - v.position);
         const float off = std::atan2(glm::dot(aim, flat(v.right)), glm::dot(aim, flat(v.forward)));
         c.steering = std::clamp(off * steerGain, -1.0f, 1.0f);
+        // Pointing well away from the aim (in a bend, or off the path) it
+        // turns at corner speed: faster, the turning circle grows and it
+        // swings wide.
+        const float share = std::min(1.0f, std::abs(off) / 0.5f);
+        want = std::min(want, cruiseSpeed + (cornerSpeed - cruiseSpeed) * share);
     }
 
     if (want < 0.05f) {

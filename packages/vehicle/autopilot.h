@@ -25,9 +25,9 @@ struct AutopilotView {
 class Autopilot {
 public:
     float cruiseSpeed = 11;       // m/s on a straight road
-    float cornerSpeed = 4;        // m/s through a right-angle bend
+    float cornerSpeed = 3;        // m/s through a right-angle bend, and while far off the aim
     float deceleration = 2.5f;    // m/s², what it plans to brake with
-    float lookAhead = 8;          // m along the path to the point it steers at
+    float lookAhead = 10;         // m along the path to the point it steers at (about a bus's turning circle)
     float arriveDistance = 1.0f;  // m before the end at which it stands
     float keepClear = 5;          // m it keeps from anything ahead
     float steerGain = 2.2f;       // steering per radian off the aim
