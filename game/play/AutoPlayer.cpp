@@ -104,8 +104,15 @@ const DriveFrame& AutoPlayer::decide() {
     Transform* to = target();
     if (!to) return frame_;
     const Transform& t = *bus.transform();
-    if (!NavMesh::calculatePath(t.position(), to->position(), corners_, kPathSnap)) return frame_;
-    pilot_.setPath(corners_);
+    // The route line's own path while it leads to the target; the fuel
+    // station, which it does not show, gets a path of the same mesh.
+    const NavMeshPathDraw* line = NavMeshPathDraw::instance.get();
+    if (line && line->target.get() == to && line->path().size() >= 2) {
+        pilot_.setPath(line->path());
+    } else {
+        if (!NavMesh::calculatePath(t.position(), to->position(), corners_, kPathSnap)) return frame_;
+        pilot_.setPath(corners_);
+    }
     AutopilotView view;
     view.position = t.position();
     view.forward = t.forward();
