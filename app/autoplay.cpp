@@ -14,6 +14,20 @@ namespace {
 
 constexpr int kMaxLoadFrames = 60 * 60;
 
+// A save-store key as it was, to put back when the run is refused: bad input
+// must not leave the player's stored level changed.
+struct Kept {
+    Kept(KeyValueStore& s, const char* k) : store(s), key(k), had(s.hasKey(k)), value(s.getInt(k, 0)) {}
+    void restore() const {
+        if (had) store.setInt(key, value);
+        else store.deleteKey(key);
+    }
+    KeyValueStore& store;
+    const char* key;
+    bool had;
+    int value;
+};
+
 }  // namespace
 
 std::string applyDriveFrame(const DriveFrame& f) {
@@ -24,6 +38,13 @@ std::string applyDriveFrame(const DriveFrame& f) {
 
 int runAutoplay(Engine& engine, float dt, std::uint64_t seed, const AutoplayOptions& o, std::ostream& out) {
     const bool replaying = !o.replayPath.empty();
+    const Kept mode(engine.store(), "Mode"), level(engine.store(), "CurrentLevel");
+    auto refuse = [&](const std::string& why) {
+        mode.restore();
+        level.restore();
+        out << "autoplay: " << why << "\n";
+        return 2;
+    };
     if (o.mode >= 0) DatabaseManager::SetCurrentMode(o.mode);
     if (o.level > 0) {
         DatabaseManager::SetCurrentMode(0);
@@ -32,31 +53,18 @@ int runAutoplay(Engine& engine, float dt, std::uint64_t seed, const AutoplayOpti
 
     auto op = engine.loadSceneAsync("GamePlay", LoadSceneMode::Single);
     for (int n = 0; n < kMaxLoadFrames && !op->isDone() && op->error().empty(); ++n) engine.tick(dt);
-    if (!op->error().empty() || !op->isDone()) {
-        out << "autoplay: cannot load the gameplay scene: " << (op->error().empty() ? "it did not finish loading" : op->error()) << "\n";
-        return 2;
-    }
+    if (!op->error().empty() || !op->isDone())
+        return refuse("cannot load the gameplay scene: " + (op->error().empty() ? "it did not finish loading" : op->error()));
     GameManager* gm = GameManager::instance.get();
-    if (!gm) {
-        out << "autoplay: the gameplay scene has no GameManager\n";
-        return 2;
-    }
-    if (o.level > static_cast<int>(gm->levelsName.size())) {
-        out << "autoplay: there is no career level " << o.level << " (the game has " << gm->levelsName.size() << ")\n";
-        return 2;
-    }
+    if (!gm) return refuse("the gameplay scene has no GameManager");
+    if (o.level > static_cast<int>(gm->levelsName.size()))
+        return refuse(cat("there is no career level ", o.level, " (the game has ", gm->levelsName.size(), ")"));
     const std::string run = AutoPlayer::runName();
-    if (replaying && o.replayHeader.run != run) {
-        out << "autoplay: the drive record '" << o.replayPath << "' is from " << o.replayHeader.run << ", not from " << run
-            << "\n";
-        return 2;
-    }
+    if (replaying && o.replayHeader.run != run)
+        return refuse(cat("the drive record '", o.replayPath, "' is from ", o.replayHeader.run, ", not from ", run));
     DriveRecordWriter writer;
     if (!o.record.empty())
-        if (std::string err = writer.open(o.record, {run, seed, dt}); !err.empty()) {
-            out << "autoplay: " << err << "\n";
-            return 2;
-        }
+        if (std::string err = writer.open(o.record, {run, seed, dt}); !err.empty()) return refuse(err);
 
     out << "autoplay: " << (replaying ? "replaying " + o.replayPath + " on " : "playing ") << run << "\n";
     GameEventLog log(out);

@@ -1,5 +1,6 @@
 # Records an autopilot run and plays the record back: both must print the
-# same game events, line for line, and the level must be completed.
+# same game events, line for line, and the level must be completed. A second
+# autopilot run on the same seed must drive the same, frame for frame.
 #   cmake -DCITYBUS=<exe> -DSAVE=<dir> -DLEVEL=<number from 1> -P replay_check.cmake
 file(MAKE_DIRECTORY ${SAVE})
 set(record ${SAVE}/run.rec)
@@ -15,6 +16,7 @@ function(play label)
 endfunction()
 play(recorded --autoplay --record ${record})
 play(replayed --replay ${record})
+play(again --autoplay --record ${SAVE}/again.rec)
 list(LENGTH recorded n)
 if(n LESS 3 OR NOT recorded MATCHES "level complete")
   message(FATAL_ERROR "the recorded run did not complete its level:\n${recorded}")
@@ -24,4 +26,8 @@ if(NOT recorded STREQUAL replayed)
   string(REPLACE ";" "\n" b "${replayed}")
   message(FATAL_ERROR "the replay's events differ.\nrecorded:\n${a}\nreplayed:\n${b}")
 endif()
-message("${n} events, the same in the replay")
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${record} ${SAVE}/again.rec RESULT_VARIABLE differ)
+if(differ OR NOT recorded STREQUAL again)
+  message(FATAL_ERROR "two autopilot runs on the same seed drove differently")
+endif()
+message("${n} events, the same in the replay and in a second run")
