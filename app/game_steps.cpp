@@ -63,7 +63,8 @@ std::string checkAutopilot(const Json& v) {
     if (!v.is_object()) return "\"autopilot\" takes {\"until\": \"<event>\", \"seconds\": N}";
     for (auto it = v.begin(); it != v.end(); ++it)
         if (it.key() != "until" && it.key() != "seconds") return cat("unknown key '", it.key(), "' in autopilot");
-    if (!v.contains("until") || !v["until"].is_string() || gameEventNamed(v["until"].get<std::string>()) == GameEvent::Count)
+    if (!v.contains("until") || !v["until"].is_string() ||
+        gameEventNamed(v["until"].get<std::string>()) == GameEvent::Count)
         return cat("autopilot \"until\" takes one of ", eventNames());
     if (!v.contains("seconds")) return "autopilot needs \"seconds\" (the longest it may take)";
     return ScenarioRunner::checkSeconds(v["seconds"], "autopilot \"seconds\"");

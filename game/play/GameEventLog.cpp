@@ -42,12 +42,15 @@ GameEventLog::GameEventLog(std::ostream& out) : out_(out) {
         const int stops = gm && gm->_levelInfoCarrier ? static_cast<int>(gm->_levelInfoCarrier->Busspoints.size()) : 0;
         line(cat("stop ", gm ? gm->BussStopNumber + 1 : 0, " of ", stops, " reached"), GameEvent::StopReached);
     });
-    boarded_ = GameManager::passengerBoarded.connect([this] { line(cat("passenger boarded, ", seatedCount(), " aboard"), GameEvent::Boarded); });
-    alighted_ = GameManager::passengerAlighted.connect([this] { line(cat("passenger alighted, ", seatedCount(), " aboard"), GameEvent::Alighted); });
+    boarded_ = GameManager::passengerBoarded.connect(
+        [this] { line(cat("passenger boarded, ", seatedCount(), " aboard"), GameEvent::Boarded); });
+    alighted_ = GameManager::passengerAlighted.connect(
+        [this] { line(cat("passenger alighted, ", seatedCount(), " aboard"), GameEvent::Alighted); });
     completedToken_ = GameManager::levelCompleted.connect([this] {
         GameManager* gm = GameManager::instance.get();
         const int reward = gm && gm->_levelInfoCarrier ? gm->_levelInfoCarrier->levelReward : 0;
-        line(cat("level complete, reward ", reward, ", levels unlocked ", DatabaseManager::GetLevelsUnlocked()), GameEvent::LevelComplete);
+        line(cat("level complete, reward ", reward, ", levels unlocked ", DatabaseManager::GetLevelsUnlocked()),
+             GameEvent::LevelComplete);
     });
     failedToken_ = GameManager::levelFailed.connect([this] {
         line("level failed", GameEvent::LevelFailed);
@@ -93,7 +96,8 @@ void GameEventLog::afterFrame() {
     // The doors have no signal: their requested state is the bus's own.
     const M_CarController* car = M_CarController::instance.get();
     const bool open = car && car->isDoorOpen;
-    if (open != doorsOpen_) line(open ? "doors open" : "doors closed", open ? GameEvent::DoorsOpen : GameEvent::DoorsClosed);
+    if (open != doorsOpen_)
+        line(open ? "doors open" : "doors closed", open ? GameEvent::DoorsOpen : GameEvent::DoorsClosed);
     doorsOpen_ = open;
 }
 

@@ -101,21 +101,26 @@ std::string readDriveRecord(const std::string& path, DriveRecordHeader& header, 
     frames.clear();
     std::string line;
     int lineNo = 0;
-    auto bad = [&](const std::string& what) { return cat("the drive record '", path, "' is damaged: line ", lineNo, ": ", what); };
+    auto bad = [&](const std::string& what) {
+        return cat("the drive record '", path, "' is damaged: line ", lineNo, ": ", what);
+    };
     auto next = [&]() {
         ++lineNo;
         return static_cast<bool>(std::getline(in, line));
     };
 
-    if (!next() || line != kMagic) return cat("'", path, "' is not a drive record (its first line is not \"", kMagic, "\")");
+    if (!next() || line != kMagic)
+        return cat("'", path, "' is not a drive record (its first line is not \"", kMagic, "\")");
     if (!next() || line.rfind("run ", 0) != 0) return bad("expected \"run <what was played>\"");
     header.run = line.substr(4);
-    if (!next() || line.rfind("seed ", 0) != 0 || !parseWhole(line.substr(5), header.seed)) return bad("expected \"seed <whole number>\"");
+    if (!next() || line.rfind("seed ", 0) != 0 || !parseWhole(line.substr(5), header.seed))
+        return bad("expected \"seed <whole number>\"");
     if (!next() || line.rfind("dt ", 0) != 0) return bad("expected \"dt <seconds>\"");
     {
         const std::string v = line.substr(3);
         const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), header.dt);
-        if (ec != std::errc() || end != v.data() + v.size() || !(header.dt > 0 && header.dt <= 1)) return bad("expected \"dt <seconds>\"");
+        if (ec != std::errc() || end != v.data() + v.size() || !(header.dt > 0 && header.dt <= 1))
+            return bad("expected \"dt <seconds>\"");
     }
 
     std::uint64_t sum = kSumStart;
@@ -132,7 +137,8 @@ std::string readDriveRecord(const std::string& path, DriveRecordHeader& header, 
         const std::vector<std::string> f = split(line, 7);
         std::uint64_t index = 0;
         DriveFrame d;
-        if (f.size() < 5 || !parseWhole(f[0], index)) return bad("expected \"<frame> <throttle> <brake> <handbrake> <steering>\"");
+        if (f.size() < 5 || !parseWhole(f[0], index))
+            return bad("expected \"<frame> <throttle> <brake> <handbrake> <steering>\"");
         if (index != frames.size()) return bad(cat("frame ", index, " where frame ", frames.size(), " belongs"));
         VehicleControls& c = d.controls;
         if (!parseFloat(f[1], c.throttle) || !parseFloat(f[2], c.brake) || !parseFloat(f[3], c.handbrake) ||
@@ -142,7 +148,8 @@ std::string readDriveRecord(const std::string& path, DriveRecordHeader& header, 
             c.steering < -1 || c.steering > 1)
             return bad("a control is out of range (throttle and steering -1 to 1, brake and handbrake 0 to 1)");
         if (f.size() >= 6) {
-            if (f[5] != "press" || f.size() != 7 || f[6].empty() || f[6].size() > kMaxPress) return bad("expected \"press <object path>\" after the controls");
+            if (f[5] != "press" || f.size() != 7 || f[6].empty() || f[6].size() > kMaxPress)
+                return bad("expected \"press <object path>\" after the controls");
             d.press = f[6];
         }
         sum = mix(sum, line.data(), line.size());
