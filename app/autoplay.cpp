@@ -99,7 +99,8 @@ int runAutoplay(Engine& engine, float dt, std::uint64_t seed, const AutoplayOpti
         out << "autoplay: " << err << "\n";
         return 2;
     }
-    out << "autoplay: " << why << " after " << frame << " frames, " << engine.time().time - start << " s of game time; coins "
+    out << "autoplay: " << why << "\n";
+    out << "autoplay: " << frame << " frames, " << engine.time().time - start << " s of game time; coins "
         << engine.store().getInt("Coins", 0) << ", levels unlocked " << DatabaseManager::GetLevelsUnlocked() << "\n";
     return status;
 }

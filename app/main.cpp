@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         "UINT");
     cli.add_option("--seed", o.seed, "seed of the random source (0 or more)")->check(wholeSeed);
     cli.add_option("--dt", o.dt, "fixed frame time in seconds for headless runs")->check(CLI::Range(0.001, 0.25));
-    cli.add_option("--seconds", o.seconds, "game time a headless run without a scenario lasts")->check(CLI::Range(0.0, 36000.0));
+    cli.add_option("--seconds", o.seconds, "game time a headless run without a scenario lasts (an autoplay: at most; 600)")
+        ->check(CLI::Range(0.0, 36000.0));
     cli.add_option("--start-scene", o.startScene, "first scene");
     cli.add_flag("--quiet", o.quiet, "keep engine log lines off the terminal");
     cli.add_flag("--fresh-save", o.freshSave, "start from an empty save store");
@@ -135,7 +136,10 @@ int main(int argc, char** argv) {
         cb::addGameSteps(runner);
         return runner.run(scenario, o.scenario);
     }
-    if (o.autoplay) return cb::runAutoplay(engine, dt, o.seed, o.play, std::cout);
+    if (o.autoplay) {
+        if (cli.count("--seconds")) o.play.maxSeconds = o.seconds;
+        return cb::runAutoplay(engine, dt, o.seed, o.play, std::cout);
+    }
     auto first = engine.loadSceneAsync(o.startScene, cb::LoadSceneMode::Single);
     if (!first->error().empty()) {
         std::cerr << "cannot start: " << first->error() << "\n";
