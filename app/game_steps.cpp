@@ -2,9 +2,13 @@
 
 #include <cmath>
 
+#include "app/autoplay.h"
 #include "app/scenario_runner.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/play/AutoPlayer.h"
+#include "game/play/GameEventLog.h"
+#include "game/play/GameManager.h"
 #include "packages/analytics/analytics_service.h"
 #include "packages/vehicle/vehicle_input.h"
 
@@ -48,6 +52,43 @@ std::string runDrive(const Json& v, ScenarioRunner& r) {
     return "";
 }
 
+std::string eventNames() {
+    std::string all;
+    for (int i = 0; i < static_cast<int>(GameEvent::Count); ++i)
+        all += cat(i ? ", " : "", "\"", gameEventName(static_cast<GameEvent>(i)), "\"");
+    return all;
+}
+
+std::string checkAutopilot(const Json& v) {
+    if (!v.is_object()) return "\"autopilot\" takes {\"until\": \"<event>\", \"seconds\": N}";
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it.key() != "until" && it.key() != "seconds") return cat("unknown key '", it.key(), "' in autopilot");
+    if (!v.contains("until") || !v["until"].is_string() ||
+        gameEventNamed(v["until"].get<std::string>()) == GameEvent::Count)
+        return cat("autopilot \"until\" takes one of ", eventNames());
+    if (!v.contains("seconds")) return "autopilot needs \"seconds\" (the longest it may take)";
+    return ScenarioRunner::checkSeconds(v["seconds"], "autopilot \"seconds\"");
+}
+
+// The autopilot plays until the game reports the event, printing the game's
+// events as it goes, then lets go of the controls.
+std::string runAutopilot(const Json& v, ScenarioRunner& r) {
+    const GameEvent until = gameEventNamed(v["until"].get<std::string>());
+    const long frames = std::lround(v["seconds"].get<double>() / r.dt());
+    GameEventLog log(r.out());
+    AutoPlayer player;
+    std::string fault;
+    for (long i = 0; i < frames && !log.count(until); ++i) {
+        if (std::string err = applyDriveFrame(player.decide()); !err.empty()) fault = err;
+        r.frames(1);
+        log.afterFrame();
+    }
+    if (GameManager* gm = GameManager::instance.get(); gm && gm->vehicleInput) gm->vehicleInput->release();
+    if (log.count(until)) return "";
+    return cat("no \"", gameEventName(until), "\" within ", v["seconds"].get<double>(), " s",
+               fault.empty() ? "" : cat(" (a press failed: ", fault, ")"));
+}
+
 // How an expectation names an analytics event: "Complete:LevelNo1" for a
 // progression event, the event id for a design event.
 std::string eventName(const AnalyticsEvent& e) {
@@ -87,6 +128,7 @@ std::string runAnalytics(const Json& e, ScenarioRunner& r) {
 
 void addGameSteps(ScenarioRunner& runner) {
     runner.addStep("drive", {checkDrive, runDrive});
+    runner.addStep("autopilot", {checkAutopilot, runAutopilot});
     runner.addExpectation("analytics", {checkAnalytics, runAnalytics});
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 namespace cb {
 class ScenarioRunner;
-// The scenario steps that know the game: "drive", and expectations on
+// The scenario steps that know the game: "drive", "autopilot", and expectations on
 // analytics events.
 void addGameSteps(ScenarioRunner& runner);
 }  // namespace cb

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/game_boot.h"
 #include "app/game_steps.h"
 #include "app/gl_window.h"
@@ -29,6 +30,8 @@ struct Options {
     bool quiet = false;
     bool freshSave = false;
     bool checkData = false;
+    bool autoplay = false;
+    cb::AutoplayOptions play;
 };
 
 // Exit codes (README lists them): 1 is a failed scenario expectation, 3 a
@@ -64,11 +67,17 @@ int main(int argc, char** argv) {
         "UINT");
     cli.add_option("--seed", o.seed, "seed of the random source (0 or more)")->check(wholeSeed);
     cli.add_option("--dt", o.dt, "fixed frame time in seconds for headless runs")->check(CLI::Range(0.001, 0.25));
-    cli.add_option("--seconds", o.seconds, "game time a headless run without a scenario lasts")->check(CLI::Range(0.0, 36000.0));
+    cli.add_option("--seconds", o.seconds, "game time a headless run without a scenario lasts (an autoplay: at most; 600)")
+        ->check(CLI::Range(0.0, 36000.0));
     cli.add_option("--start-scene", o.startScene, "first scene");
     cli.add_flag("--quiet", o.quiet, "keep engine log lines off the terminal");
     cli.add_flag("--fresh-save", o.freshSave, "start from an empty save store");
     cli.add_flag("--check-data", o.checkData, "check every data file and exit");
+    cli.add_flag("--autoplay", o.autoplay, "let the autopilot play a level headless and print its events (exit 0: completed, 1: failed)");
+    cli.add_option("--level", o.play.level, "career level the autoplay plays, from 1 (default: the stored one)")->check(CLI::Range(1, 1000));
+    cli.add_option("--mode", o.play.mode, "mode the autoplay plays: 0 career, 1 time mode (default: the stored one)")->check(CLI::Range(0, 1));
+    cli.add_option("--record", o.play.record, "write the drive record of the autoplay to this file");
+    cli.add_option("--replay", o.play.replayPath, "play a drive record back instead of the autopilot (its seed and frame time)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -85,8 +94,22 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (o.play.level > 0 && o.play.mode == 1) {
+        std::cout << "--level picks a career level; time mode (--mode 1) has none\n";
+        return kBadInput;
+    }
+    if (!o.play.replayPath.empty()) {
+        if (std::string err = cb::readDriveRecord(o.play.replayPath, o.play.replayHeader, o.play.replay); !err.empty()) {
+            std::cout << "bad replay: " << err << "\n";
+            return kBadInput;
+        }
+        // The run repeats only on its own seed and frame time.
+        o.seed = o.play.replayHeader.seed;
+        o.dt = o.play.replayHeader.dt;
+        o.autoplay = true;
+    }
     // A scenario runs in a window unless --headless says otherwise (its screenshots need one).
-    if (o.checkData) o.headless = true;
+    if (o.checkData || o.autoplay) o.headless = true;
     cb::Log::setEcho(!o.quiet);
     cb::registerAllComponents();
 
@@ -128,6 +151,10 @@ int main(int argc, char** argv) {
         cb::addGameSteps(runner);
         cb::addScreenshotStep(runner, window.get());
         return runner.run(scenario, o.scenario);
+    }
+    if (o.autoplay) {
+        if (cli.count("--seconds")) o.play.maxSeconds = o.seconds;
+        return cb::runAutoplay(engine, dt, o.seed, o.play, std::cout);
     }
     auto first = engine.loadSceneAsync(o.startScene, cb::LoadSceneMode::Single);
     if (!first->error().empty()) {

@@ -45,6 +45,7 @@ public:
     void frames(int n);
     Engine& engine() { return engine_; }
     float dt() const { return dt_; }
+    std::ostream& out() { return out_; }
 
 private:
     std::string checkStep(const Json& s) const;

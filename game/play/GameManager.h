@@ -32,6 +32,11 @@ class WalkPath;
 class GameManager : public Behaviour, public LevelRun {
 public:
     static inline Ref<GameManager> instance;
+    // Raised as the run goes, for whoever watches it (the autoplay's event log).
+    static inline Signal passengerBoarded;   // a boarding passenger sat down
+    static inline Signal passengerAlighted;  // a seated passenger got off
+    static inline Signal levelCompleted;     // after the reward is paid
+    static inline Signal levelFailed;
 
     // Tables and loading.
     std::vector<std::string> levelsName;

@@ -88,6 +88,7 @@ void GameManager::MissionComplete() {
     show(confettiObj, false);
     startCoroutine(CompletionRoutine());
     SendGameAnalyticsEvent(2);
+    levelCompleted.emit();
 }
 
 Routine GameManager::CompletionRoutine() {
@@ -141,6 +142,7 @@ void GameManager::MissionFail(int reason) {
     setText(failReasonText, reason == 0 ? "Level Failed" : "Time's Up");
     startCoroutine(FailRoutine());
     SendGameAnalyticsEvent(3);
+    levelFailed.emit();
 }
 
 Routine GameManager::FailRoutine() {

@@ -130,6 +130,7 @@ void GameManager::AssignPosition() {
         playState(p, "Sittng idle");
     }
     ++NoToLoad;
+    passengerBoarded.emit();
     if (NoToLoad < static_cast<int>(_busPointInfo->Humans.size())) return;
 
     // Boarding done: hand the bus back and make the next stop current.
@@ -208,6 +209,7 @@ void GameManager::RemoveParent(int index) {
         playState(p, "Walk");
     }
     passengers.erase(passengers.begin() + index);
+    passengerAlighted.emit();
 }
 
 void GameManager::SetPath() {

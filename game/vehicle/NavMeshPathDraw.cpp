@@ -46,6 +46,11 @@ void NavMeshPathDraw::Update() {
     }
 }
 
+const std::vector<Vec3>& NavMeshPathDraw::path() const {
+    static const std::vector<Vec3> none;
+    return agent ? agent->corners() : none;
+}
+
 void NavMeshPathDraw::DrawPath() {
     if (!agent || !lineRenderer) return;
     const std::vector<Vec3>& corners = agent->corners();

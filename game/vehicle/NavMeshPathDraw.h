@@ -1,6 +1,8 @@
 #pragma once
 // The route line: a wide line on the road from the bus to the current target,
 // along the walkable navigation mesh, redrawn a little more than once a second.
+#include <vector>
+
 #include "engine/core/engine.h"
 
 namespace cb {
@@ -20,6 +22,9 @@ public:
 
     void ChangeTarget(Transform* t) { target = t; }
     void DrawPath();
+    // The path the line shows, as its agent has it now: corners in the world
+    // from the bus to the target; empty before there is one.
+    const std::vector<Vec3>& path() const;
 
 private:
     Ref<NavMeshAgent> agent;
