@@ -11,6 +11,7 @@
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "packages/system_list.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     cfg.saveDir = o.saveDir.empty() ? cb::defaultSaveDir() : o.saveDir;
     cfg.headless = o.headless;
     cfg.seed = o.seed;
+    cfg.systems = cb::systemList();
     if (o.freshSave) clearSave(cfg.saveDir);
     cb::Engine engine(cfg);
 

@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/engine.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/ui/input_field.h"
@@ -55,7 +54,6 @@ int runWindow(Engine& engine) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     Screen::setSize(w, h);
-    AudioSystem::install(engine);  // open the sound device now, not at the first click
     // The engine's screen points have y up from the bottom edge; SDL's grow down.
     auto toScreen = [&](int x, int y) { return Vec2{static_cast<float>(x), static_cast<float>(Screen::height() - y)}; };
     bool typing = false;

@@ -17,7 +17,9 @@ void NavMeshSurface::fields(FieldVisitor& f) {
     f("navMeshData", navMeshData);
 }
 
-void NavMeshSurface::OnEnable() { NavMeshSystem::get().sceneChanged(gameObject()->scene()); }
+void NavMeshSurface::OnEnable() {
+    if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());
+}
 
 void NavMeshSurface::OnDisable() {
     if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());

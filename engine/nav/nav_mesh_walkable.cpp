@@ -36,7 +36,9 @@ void NavMeshWalkable::fields(FieldVisitor& f) {
     f("triangles", triangles);
 }
 
-void NavMeshWalkable::OnEnable() { NavMeshSystem::get().sceneChanged(gameObject()->scene()); }
+void NavMeshWalkable::OnEnable() {
+    if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());
+}
 
 void NavMeshWalkable::OnDisable() {
     if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());

@@ -136,10 +136,11 @@ PhysicsWorld::State::~State() {
 PhysicsWorld::PhysicsWorld() : s_(std::make_unique<State>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+SystemSpec PhysicsWorld::spec() { return systemSpec<PhysicsWorld>("PhysicsWorld"); }
+
 PhysicsWorld& PhysicsWorld::get() {
-    Engine& e = Engine::current();
-    if (PhysicsWorld* w = e.system<PhysicsWorld>()) return *w;
-    return e.addSystem<PhysicsWorld>();
+    if (PhysicsWorld* w = Engine::current().system<PhysicsWorld>()) return *w;
+    missingSystem("PhysicsWorld");
 }
 
 PhysicsWorld* PhysicsWorld::find() { return Engine::exists() ? Engine::current().system<PhysicsWorld>() : nullptr; }

@@ -86,7 +86,7 @@ void Rigidbody::OnEnable() {
     checkedProps();
     if (automaticCenterOfMass_ && centerOfMass_ != Vec3(0))
         Log::warning(cat(componentLabel(*this), ": field 'centerOfMass' is not used while 'automaticCenterOfMass' is on"));
-    PhysicsWorld::get().s_->addBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::find()) w->s_->addBody(*this);  // inert in an engine without physics
 }
 
 void Rigidbody::OnDisable() {

@@ -50,7 +50,6 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Start() override;
     ~Camera() override;
 
 private:

@@ -35,7 +35,8 @@ struct AnalyticsEvent {
 
 class AnalyticsService : public EngineSystem {
 public:
-    // The service of the running engine (installed on first use).
+    static SystemSpec spec();
+    // The service of the running engine (it must have one).
     static AnalyticsService& get();
 
     // Starts the service; events sent before it are dropped with an error.

@@ -21,6 +21,7 @@
 #include "engine/nav/nav_mesh_bake.h"
 #include "engine/nav/nav_mesh_data.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "packages/system_list.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ int run(const Options& o) {
     cb::EngineConfig cfg;
     cfg.dataDir = o.dataDir;
     cfg.headless = true;
+    cfg.systems = cb::systemList();
     cb::Engine engine(cfg);
 
     if (!engine.sceneExists(o.scene)) {
