@@ -283,6 +283,71 @@ void triangleTiles(const NavMeshBuildSettings& s, float border, const NavGeometr
 
 }  // namespace
 
+void NavMeshBuildSettings::fields(FieldVisitor& f) {
+    f("agentRadius", agentRadius);
+    f("agentHeight", agentHeight);
+    f("agentMaxClimb", agentMaxClimb);
+    f("agentMaxSlope", agentMaxSlope);
+    f("cellSize", cellSize);
+    f("cellHeight", cellHeight);
+    f("tileCells", tileCells);
+    f("edgeMaxLength", edgeMaxLength);
+    f("edgeMaxError", edgeMaxError);
+    f("minRegionCells", minRegionCells);
+    f("workerThreads", workerThreads);
+}
+
+namespace {
+
+// Copies each setting to or from a 4-byte word.
+class SettingWords final : public FieldVisitor {
+public:
+    SettingWords(std::vector<std::uint32_t>& words, bool read) : words_(words), read_(read) {}
+    void value(const char* name, ValueKind kind, void* v) override {
+        static_assert(sizeof(float) == 4 && sizeof(int) == 4);
+        if (kind != ValueKind::Float && kind != ValueKind::Int) {
+            Log::error(cat("navigation build setting '", name, "' is neither a float nor an int"));
+            ok_ = false;
+            return;
+        }
+        if (!read_) {
+            words_.emplace_back();
+            std::memcpy(&words_.back(), v, 4);
+        } else if (at_ < words_.size()) {
+            std::memcpy(v, &words_[at_++], 4);
+        } else {
+            ok_ = false;
+        }
+    }
+    bool ok() const { return ok_ && (!read_ || at_ == words_.size()); }
+
+private:
+    std::vector<std::uint32_t>& words_;
+    bool read_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+}  // namespace
+
+std::vector<std::uint32_t> navSettingWords(const NavMeshBuildSettings& s) {
+    std::vector<std::uint32_t> words;
+    NavMeshBuildSettings copy = s;  // fields() wants a mutable record
+    SettingWords v(words, false);
+    copy.fields(v);
+    return words;
+}
+
+bool setNavSettingWords(NavMeshBuildSettings& s, const std::vector<std::uint32_t>& words) {
+    std::vector<std::uint32_t> in = words;
+    NavMeshBuildSettings out = s;
+    SettingWords v(in, true);
+    out.fields(v);
+    if (!v.ok()) return false;
+    s = out;
+    return true;
+}
+
 std::string NavMeshBuildSettings::check() const {
     auto positive = [](float v) { return std::isfinite(v) && v > 0; };
     if (!positive(agentRadius)) return "agentRadius must be positive";

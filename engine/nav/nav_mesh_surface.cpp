@@ -7,13 +7,7 @@
 namespace cb {
 
 void NavMeshSurface::fields(FieldVisitor& f) {
-    f("agentRadius", agentRadius);
-    f("agentHeight", agentHeight);
-    f("agentMaxClimb", agentMaxClimb);
-    f("agentMaxSlope", agentMaxSlope);
-    f("cellSize", cellSize);
-    f("cellHeight", cellHeight);
-    f("tileCells", tileCells);
+    build.fields(f);  // flat: "agentRadius" and the rest sit on the surface itself
     f("navMeshData", navMeshData);
 }
 
@@ -23,18 +17,6 @@ void NavMeshSurface::OnEnable() {
 
 void NavMeshSurface::OnDisable() {
     if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());
-}
-
-NavMeshBuildSettings NavMeshSurface::settings() const {
-    NavMeshBuildSettings s;
-    s.agentRadius = agentRadius;
-    s.agentHeight = agentHeight;
-    s.agentMaxClimb = agentMaxClimb;
-    s.agentMaxSlope = agentMaxSlope;
-    s.cellSize = cellSize;
-    s.cellHeight = cellHeight;
-    s.tileCells = tileCells;
-    return s;
 }
 
 }  // namespace cb
