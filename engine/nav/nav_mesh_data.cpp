@@ -210,10 +210,9 @@ std::vector<unsigned char> NavMeshData::encode() const {
         p.bytes(t.bytes.get(), static_cast<std::size_t>(t.size));
         p.pad4();
     }
-    std::vector<unsigned char> out;
+    std::vector<unsigned char> out(kMagic, kMagic + sizeof kMagic);
     out.reserve(128 + payload.size());
     Writer w(out);
-    w.bytes(reinterpret_cast<const unsigned char*>(kMagic), sizeof kMagic);
     w.put(kFormatVersion);
     w.put(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
     putSettings(w, settings);
