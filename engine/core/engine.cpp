@@ -439,6 +439,7 @@ void Engine::unlink(GameObject& go) {
     if (Transform* p = go.transform_->parent_) {
         auto& kids = p->children_;
         kids.erase(std::remove(kids.begin(), kids.end(), go.transform_), kids.end());
+        go.transform_->leaveParent();
         go.transform_->parent_ = nullptr;
     } else if (go.scene_) {
         go.scene_->removeRoot(&go, inDestroyPass_);

@@ -12,6 +12,50 @@ namespace cb {
 Transform::Transform(const Transform& o)
     : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
+namespace {
+std::vector<Transform*>& movedList() {
+    static std::vector<Transform*> moved;
+    return moved;
+}
+}  // namespace
+
+Transform::~Transform() {
+    if (movedQueued_) std::erase(movedList(), this);
+}
+
+void Transform::noteMoved() {
+    if (movedQueued_) return;
+    movedQueued_ = true;
+    movedList().push_back(this);
+}
+
+void Transform::takeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    std::swap(out, movedList());
+    for (Transform* t : out) t->movedQueued_ = false;
+}
+
+void Transform::addWatch() {
+    for (Transform* t = this; t; t = t->parent_) ++t->watchers_;
+}
+
+void Transform::removeWatch() {
+    for (Transform* t = this; t; t = t->parent_)
+        if (t->watchers_ > 0) --t->watchers_;
+}
+
+void Transform::leaveParent() {
+    if (!watchers_) return;
+    for (Transform* t = parent_; t; t = t->parent_) t->watchers_ -= std::min(t->watchers_, watchers_);
+    noteMoved();
+}
+
+void Transform::joinParent() {
+    if (!watchers_) return;
+    for (Transform* t = parent_; t; t = t->parent_) t->watchers_ += watchers_;
+    noteMoved();  // a new parent is a new place in the world
+}
+
 void Transform::fields(FieldVisitor& f) {
     f("position", localPosition_);
     f("rotation", localRotation_);
@@ -38,10 +82,12 @@ Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
+    changed();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    changed();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -54,6 +100,7 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldTo
 
 void Transform::rotate(const Vec3& localAxis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(localAxis)));
+    changed();
 }
 
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {

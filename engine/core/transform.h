@@ -11,6 +11,7 @@ class Transform final : public Component {
 public:
     Transform() = default;
     Transform(const Transform& o);
+    ~Transform() override;
 
     void fields(FieldVisitor& f) override;
 
@@ -18,11 +19,11 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; changed(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); changed(); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; changed(); }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
-    void setLocalEulerAngles(const Vec3& d) { localRotation_ = eulerDegrees(d); }
+    void setLocalEulerAngles(const Vec3& d) { localRotation_ = eulerDegrees(d); changed(); }
 
     // World values.
     Vec3 position() const;
@@ -64,6 +65,16 @@ public:
     bool isChildOf(const Transform* t) const;
     int siblingIndex() const;
 
+    // Watches, for code that must hear of moves without polling (the physics
+    // world, for its static colliders). A watch counts on the transform and
+    // every ancestor; when a watched transform is moved, turned, scaled or
+    // re-parented it goes, once, on the moved list until that is taken.
+    void addWatch();
+    void removeWatch();
+    bool watched() const { return watchers_ != 0; }
+    // Hands over the watched transforms moved since the last call.
+    static void takeMoved(std::vector<Transform*>& out);
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -73,6 +84,17 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    void changed() {
+        if (watchers_) noteMoved();
+    }
+    void noteMoved();
+    // Keep the ancestors' watch counts right across a change of parent.
+    void leaveParent();
+    void joinParent();
+    // Not copied: a clone starts unwatched.
+    std::uint32_t watchers_ = 0;  // watches on this transform and below
+    bool movedQueued_ = false;
 };
 
 }  // namespace cb

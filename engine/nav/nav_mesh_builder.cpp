@@ -299,52 +299,53 @@ void NavMeshBuildSettings::fields(FieldVisitor& f) {
 
 namespace {
 
-// Copies each setting to or from a 4-byte word.
+// Copies each setting to or from a 4-byte word (or only counts them).
 class SettingWords final : public FieldVisitor {
 public:
-    SettingWords(std::vector<std::uint32_t>& words, bool read) : words_(words), read_(read) {}
-    void value(const char* name, ValueKind kind, void* v) override {
+    SettingWords(std::uint32_t* out, const std::uint32_t* in) : out_(out), in_(in) {}
+    void value(const char*, ValueKind kind, void* v) override {
         static_assert(sizeof(float) == 4 && sizeof(int) == 4);
-        if (kind != ValueKind::Float && kind != ValueKind::Int) {
-            Log::error(cat("navigation build setting '", name, "' is neither a float nor an int"));
-            ok_ = false;
-            return;
-        }
-        if (!read_) {
-            words_.emplace_back();
-            std::memcpy(&words_.back(), v, 4);
-        } else if (at_ < words_.size()) {
-            std::memcpy(v, &words_[at_++], 4);
-        } else {
-            ok_ = false;
-        }
+        // Every setting is a float or an int (see the struct); the test of the list checks it.
+        if (kind != ValueKind::Float && kind != ValueKind::Int) return;
+        if (out_) std::memcpy(out_ + count, v, 4);
+        if (in_) std::memcpy(v, in_ + count, 4);
+        ++count;
     }
-    bool ok() const { return ok_ && (!read_ || at_ == words_.size()); }
+    std::size_t count = 0;
 
 private:
-    std::vector<std::uint32_t>& words_;
-    bool read_;
-    std::size_t at_ = 0;
-    bool ok_ = true;
+    std::uint32_t* out_;
+    const std::uint32_t* in_;
 };
 
 }  // namespace
 
+std::size_t navSettingCount() {
+    static const std::size_t n = [] {
+        NavMeshBuildSettings s;
+        SettingWords v(nullptr, nullptr);
+        s.fields(v);
+        return v.count;
+    }();
+    return n;
+}
+
+void navSettingsFrom(NavMeshBuildSettings& s, const std::uint32_t* words) {
+    SettingWords v(nullptr, words);
+    s.fields(v);
+}
+
 std::vector<std::uint32_t> navSettingWords(const NavMeshBuildSettings& s) {
-    std::vector<std::uint32_t> words;
+    std::vector<std::uint32_t> words(navSettingCount());
     NavMeshBuildSettings copy = s;  // fields() wants a mutable record
-    SettingWords v(words, false);
+    SettingWords v(words.data(), nullptr);
     copy.fields(v);
     return words;
 }
 
 bool setNavSettingWords(NavMeshBuildSettings& s, const std::vector<std::uint32_t>& words) {
-    std::vector<std::uint32_t> in = words;
-    NavMeshBuildSettings out = s;
-    SettingWords v(in, true);
-    out.fields(v);
-    if (!v.ok()) return false;
-    s = out;
+    if (words.size() != navSettingCount()) return false;
+    navSettingsFrom(s, words.data());
     return true;
 }
 

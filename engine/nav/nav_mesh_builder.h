@@ -40,6 +40,9 @@ struct NavMeshBuildSettings {
 // when `words` does not hold one per setting).
 std::vector<std::uint32_t> navSettingWords(const NavMeshBuildSettings& s);
 bool setNavSettingWords(NavMeshBuildSettings& s, const std::vector<std::uint32_t>& words);
+// The same without allocating: `words` has room for navSettingCount().
+std::size_t navSettingCount();
+void navSettingsFrom(NavMeshBuildSettings& s, const std::uint32_t* words);
 
 // World-space triangles to walk on; upward faces are counter-clockwise seen
 // from above (Recast's convention).

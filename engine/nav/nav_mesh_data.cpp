@@ -82,11 +82,14 @@ enum class SettingsRead { Ok, Short, OtherList };
 SettingsRead getSettings(Reader& r, NavMeshBuildSettings& s) {
     std::uint32_t count = 0;
     if (!r.get(count)) return SettingsRead::Short;
-    if (count != navSettingWords(s).size()) return SettingsRead::OtherList;
-    std::vector<std::uint32_t> words(count);
-    for (std::uint32_t& v : words)
-        if (!r.get(v)) return SettingsRead::Short;
-    return setNavSettingWords(s, words) ? SettingsRead::Ok : SettingsRead::OtherList;
+    if (count != navSettingCount()) return SettingsRead::OtherList;
+    constexpr std::size_t kRoom = 64;  // far more settings than there are
+    std::uint32_t words[kRoom];
+    if (count > kRoom) return SettingsRead::OtherList;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!r.get(words[i])) return SettingsRead::Short;
+    navSettingsFrom(s, words);
+    return SettingsRead::Ok;
 }
 
 bool finiteFloats(const unsigned char* p, std::size_t count) {
@@ -246,7 +249,7 @@ std::shared_ptr<NavMeshData> NavMeshData::decode(const unsigned char* bytes, std
     }
     const SettingsRead settings = getSettings(r, data->settings);
     if (settings == SettingsRead::OtherList) {
-        error = cat("its header does not hold the ", navSettingWords(data->settings).size(),
+        error = cat("its header does not hold the ", navSettingCount(),
                     " build settings this build has; bake it again");
         return nullptr;
     }
