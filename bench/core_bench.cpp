@@ -104,19 +104,6 @@ void runCoreBench(int frames) {
     }
     {
         Engine e(config());
-        for (int i = 0; i < 1000; ++i) {
-            auto* p = e.createObject("p")->addComponent<Poller>();
-            p->startCoroutine(p->Poll());
-        }
-        report("routines_1k_wait_until_each_frame", measure(frames, kWarmup, [&] { e.tick(kDt); }));
-    }
-    {
-        Engine e(config());
-        for (int i = 0; i < 1000; ++i) e.createObject("t")->addComponent<Ticker>()->invokeRepeating("Tick", 0, 1e-4f);
-        report("invokes_1k_due_each_frame", measure(frames, kWarmup, [&] { e.tick(kDt); }));
-    }
-    {
-        Engine e(config());
         GameObject* prefab = e.createObject("prefab");
         prefab->setActive(false);
         prefab->addComponent<Pooled>();
@@ -152,6 +139,20 @@ void runCoreBench(int frames) {
                    store.commit();
                }));
         std::filesystem::remove_all(dir);
+    }
+    // Last, so that they leave the heap of the cases above as it was.
+    {
+        Engine e(config());
+        for (int i = 0; i < 1000; ++i) {
+            auto* p = e.createObject("p")->addComponent<Poller>();
+            p->startCoroutine(p->Poll());
+        }
+        report("routines_1k_wait_until_each_frame", measure(frames, kWarmup, [&] { e.tick(kDt); }));
+    }
+    {
+        Engine e(config());
+        for (int i = 0; i < 1000; ++i) e.createObject("t")->addComponent<Ticker>()->invokeRepeating("Tick", 0, 1e-4f);
+        report("invokes_1k_due_each_frame", measure(frames, kWarmup, [&] { e.tick(kDt); }));
     }
 }
 

@@ -20,39 +20,39 @@ std::vector<Transform*>& movedList() {
 }  // namespace
 
 Transform::~Transform() {
-    if (movedQueued_) std::erase(movedList(), this);
+    if (watch_ & kMovedQueued) std::erase(movedList(), this);
 }
 
 void Transform::noteMoved() {
-    if (movedQueued_) return;
-    movedQueued_ = true;
+    if (!(watch_ & kWatchCount) || (watch_ & kMovedQueued)) return;
+    watch_ |= kMovedQueued;
     movedList().push_back(this);
 }
 
 void Transform::takeMoved(std::vector<Transform*>& out) {
     out.clear();
     std::swap(out, movedList());
-    for (Transform* t : out) t->movedQueued_ = false;
+    for (Transform* t : out) t->watch_ &= ~kMovedQueued;
 }
 
 void Transform::addWatch() {
-    for (Transform* t = this; t; t = t->parent_) ++t->watchers_;
+    for (Transform* t = this; t; t = t->parent_) ++t->watch_;
 }
 
 void Transform::removeWatch() {
     for (Transform* t = this; t; t = t->parent_)
-        if (t->watchers_ > 0) --t->watchers_;
+        if (t->watch_ & kWatchCount) --t->watch_;
 }
 
-void Transform::leaveParent() {
-    if (!watchers_) return;
-    for (Transform* t = parent_; t; t = t->parent_) t->watchers_ -= std::min(t->watchers_, watchers_);
+void Transform::unwatchAncestors() {
+    const std::uint32_t n = watch_ & kWatchCount;
+    for (Transform* t = parent_; t; t = t->parent_) t->watch_ -= std::min(t->watch_ & kWatchCount, n);
     noteMoved();
 }
 
-void Transform::joinParent() {
-    if (!watchers_) return;
-    for (Transform* t = parent_; t; t = t->parent_) t->watchers_ += watchers_;
+void Transform::watchAncestors() {
+    const std::uint32_t n = watch_ & kWatchCount;
+    for (Transform* t = parent_; t; t = t->parent_) t->watch_ += n;
     noteMoved();  // a new parent is a new place in the world
 }
 

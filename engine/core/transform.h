@@ -71,7 +71,7 @@ public:
     // re-parented it goes, once, on the moved list until that is taken.
     void addWatch();
     void removeWatch();
-    bool watched() const { return watchers_ != 0; }
+    bool watched() const { return (watch_ & kWatchCount) != 0; }
     // Hands over the watched transforms moved since the last call.
     static void takeMoved(std::vector<Transform*>& out);
 
@@ -86,15 +86,24 @@ private:
     std::vector<Transform*> children_;
 
     void changed() {
-        if (watchers_) noteMoved();
+        if (watch_) noteMoved();
     }
     void noteMoved();
     // Keep the ancestors' watch counts right across a change of parent.
-    void leaveParent();
-    void joinParent();
-    // Not copied: a clone starts unwatched.
-    std::uint32_t watchers_ = 0;  // watches on this transform and below
-    bool movedQueued_ = false;
+    void leaveParent() {
+        if (watch_ & kWatchCount) unwatchAncestors();
+    }
+    void joinParent() {
+        if (watch_ & kWatchCount) watchAncestors();
+    }
+    void unwatchAncestors();
+    void watchAncestors();
+    // The watches on this transform and below, and (top bit) whether it is on
+    // the moved list; in one word so that a transform grows by no more. Not
+    // copied: a clone starts unwatched.
+    static constexpr std::uint32_t kMovedQueued = 1u << 31;
+    static constexpr std::uint32_t kWatchCount = kMovedQueued - 1;
+    std::uint32_t watch_ = 0;
 };
 
 }  // namespace cb
