@@ -178,7 +178,7 @@ std::unique_ptr<GlWindow> GlWindow::open(Engine& engine, std::string& error) {
     io.KeyMap[ImGuiKey_RightArrow] = SDL_SCANCODE_RIGHT;
     io.KeyMap[ImGuiKey_Tab] = SDL_SCANCODE_TAB;
 
-    RenderSystem::install().setBackend(std::make_unique<WindowBackend>(std::move(renderer), *w));
+    RenderSystem::get().setBackend(std::make_unique<WindowBackend>(std::move(renderer), *w));
     return w;
 }
 

@@ -15,6 +15,7 @@
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "packages/system_list.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ int main(int argc, char** argv) {
     // frame. Headless runs keep the deterministic default.
     if (!o.headless) cfg.sceneLoad = cb::SceneLoadSettings{};
     cfg.seed = o.seed;
+    cfg.systems = cb::systemList();
     if (o.freshSave) clearSave(cfg.saveDir);
     cb::Engine engine(cfg);
 

@@ -8,7 +8,6 @@
 #include "app/gl_window.h"
 #include "app/lifecycle.h"
 #include "engine/core/engine.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/ui/input_field.h"
@@ -51,7 +50,6 @@ int runWindow(Engine& engine) {
         return kNoWindow;
     }
     SDL_Window* window = win->window();
-    AudioSystem::install(engine);  // open the sound device now, not at the first click
     GameControllers controllers;
     bool fullscreen = false;
     // The engine's screen points have y up from the bottom edge; SDL's grow down.

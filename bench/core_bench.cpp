@@ -27,6 +27,33 @@ public:
     }
 };
 
+// Waits for a condition that holds at once: a fresh wait every frame.
+class Poller : public Behaviour {
+public:
+    int a = 0, b = 0;
+    Routine Poll() {
+        for (;;) co_await WaitUntil{[this, pa = &a, pb = &b] { return *pa + *pb + a >= 0; }};
+    }
+};
+
+// A delayed call due every frame, on a type offering a handful of operations.
+class Ticker : public Behaviour {
+public:
+    int ticks = 0;
+    void Open() {}
+    void Close() {}
+    void Reset() {}
+    void Refill() {}
+    void Tick() { ++ticks; }
+    static void methods(MethodTable& m) {
+        m.add("Open", &Ticker::Open);
+        m.add("Close", &Ticker::Close);
+        m.add("Reset", &Ticker::Reset);
+        m.add("Refill", &Ticker::Refill);
+        m.add("Tick", &Ticker::Tick);
+    }
+};
+
 class Pooled : public Behaviour {
 public:
     int enables = 0;
@@ -112,6 +139,20 @@ void runCoreBench(int frames) {
                    store.commit();
                }));
         std::filesystem::remove_all(dir);
+    }
+    // Last, so that they leave the heap of the cases above as it was.
+    {
+        Engine e(config());
+        for (int i = 0; i < 1000; ++i) {
+            auto* p = e.createObject("p")->addComponent<Poller>();
+            p->startCoroutine(p->Poll());
+        }
+        report("routines_1k_wait_until_each_frame", measure(frames, kWarmup, [&] { e.tick(kDt); }));
+    }
+    {
+        Engine e(config());
+        for (int i = 0; i < 1000; ++i) e.createObject("t")->addComponent<Ticker>()->invokeRepeating("Tick", 0, 1e-4f);
+        report("invokes_1k_due_each_frame", measure(frames, kWarmup, [&] { e.tick(kDt); }));
     }
 }
 

@@ -155,6 +155,7 @@ void runPhysicsBench(int frames) {
     registerPhysicsComponents();
     EngineConfig config;
     config.dataDir = "data";
+    config.systems = {PhysicsWorld::spec()};
     Engine e(config);
     PhysicsWorld& world = PhysicsWorld::get();
     buildCity(e);

@@ -99,7 +99,7 @@ void runRenderBench(int frames, const std::string& dataDir) {
         cam->transform()->setEulerAngles({90, 0, 0});
         cam->addComponent<Camera>()->farClipPlane = 2000;
         e.tick(1.f / 60);  // visibility pass
-        RenderSystem& rs = RenderSystem::install();
+        RenderSystem& rs = RenderSystem::get();
         DrawList list;
         report("draw_list_10000", measure(frames, 60, [&] { list.build(rs, 2); }));
         std::printf("draw_list_10000 batches=%zu instances=%zu draw_calls=%d\n", list.batches().size(),
@@ -115,7 +115,7 @@ void runRenderBench(int frames, const std::string& dataDir) {
         const Json steps = Json::parse(R"({"steps": [{"load": "GamePlay"}, {"seconds": 12},
             {"click": "Canvas/ObjectivePanel/StartButton"}, {"seconds": 2}]})");
         if (runner.run(steps, "gameplay") != ScenarioRunner::Passed) std::printf("gameplay_draw_calls: the level did not start\n");
-        RenderSystem& rs = RenderSystem::install();
+        RenderSystem& rs = RenderSystem::get();
         std::printf("gameplay_draw_calls renderers=%zu batches=%zu draw_calls=%d\n", rs.rendererCount(),
                     rs.drawList().batches().size(), rs.backend().drawCalls());
     }
@@ -154,7 +154,7 @@ int runWindowedRenderBench(int frames) {
         std::sort(ms.begin(), ms.end());
         std::printf("%s median_ms=%.2f p99_ms=%.2f draw_calls=%d\n", shadows ? "render_boxes_2000" : "render_boxes_2000_noshadow",
                     ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)],
-                    RenderSystem::install().backend().drawCalls());
+                    RenderSystem::get().backend().drawCalls());
         std::fflush(stdout);
     }
     return 0;

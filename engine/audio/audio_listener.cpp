@@ -12,7 +12,7 @@ float AudioListener::volume() {
 
 void AudioListener::setVolume(float v) {
     if (!Engine::exists()) return;
-    AudioSystem::install(Engine::current()).setMasterVolume(v);
+    AudioSystem::of(Engine::current()).setMasterVolume(v);
 }
 
 }  // namespace cb

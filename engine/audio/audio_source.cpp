@@ -29,7 +29,7 @@ bool AudioSource::canPlay(const char* what) const {
 
 void AudioSource::play() {
     if (!clip || !canPlay("play")) return;
-    AudioSystem::install(Engine::current()).play(*this, clip, 1.0f, false);
+    if (AudioSystem* s = AudioSystem::find()) s->play(*this, clip, 1.0f, false);
 }
 
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeScale) {
@@ -39,7 +39,7 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& c, float volumeS
         return;
     }
     if (!canPlay("play a one-shot")) return;
-    AudioSystem::install(Engine::current()).play(*this, c, volumeScale, true);
+    if (AudioSystem* s = AudioSystem::find()) s->play(*this, c, volumeScale, true);
 }
 
 void AudioSource::stop() {

@@ -1,6 +1,6 @@
 #pragma once
 // Plays clips: its own clip (play, stop, loop) and one-shots mixed over it.
-// What it plays is kept by the AudioSystem, installed on first use.
+// What it plays is kept by the engine's AudioSystem.
 #include <memory>
 
 #include "engine/audio/audio_clip.h"

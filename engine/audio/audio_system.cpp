@@ -27,16 +27,26 @@ AudioSystem::~AudioSystem() {
     voices_.clear();
 }
 
-AudioSystem& AudioSystem::install(Engine& engine) {
-    if (AudioSystem* s = engine.system<AudioSystem>()) return *s;
+namespace {
+std::unique_ptr<AudioBackend> openBackend(const EngineConfig& config) {
     std::unique_ptr<AudioBackend> backend;
-    if (!engine.config().headless) {
+    if (!config.headless) {
         std::string error;
         backend = SdlAudioBackend::open(error);
         if (!backend) Log::warning(cat("audio: no sound device (", error, "); the game plays silently"));
     }
     if (!backend) backend = std::make_unique<SilentAudioBackend>();
-    return engine.addSystem<AudioSystem>(std::move(backend));
+    return backend;
+}
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine) : AudioSystem(openBackend(engine.config())) {}
+
+SystemSpec AudioSystem::spec() { return systemSpec<AudioSystem>("AudioSystem"); }
+
+AudioSystem& AudioSystem::of(Engine& engine) {
+    if (AudioSystem* s = engine.system<AudioSystem>()) return *s;
+    missingSystem("AudioSystem");
 }
 
 AudioSystem* AudioSystem::find() { return Engine::exists() ? Engine::current().system<AudioSystem>() : nullptr; }

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the books of every sound playing: which clip on which source, since
 // when, how loud. Audio runs in real (unscaled) time, as sound does; pausing
-// the game does not hold it. Installed on first use; drives a back end that
-// is silent in headless runs and the SDL mixer in a window.
+// the game does not hold it. Drives a back end that is silent in headless
+// runs and the SDL mixer in a window.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -18,13 +18,15 @@ class SilentAudioBackend;
 class AudioSystem : public EngineSystem {
 public:
     explicit AudioSystem(std::unique_ptr<AudioBackend> backend);
+    // Silent when the engine is headless, otherwise the mixer (silent, with a
+    // warning, when no sound device opens).
+    explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-    // The engine's audio system, installed if it has none yet: silent when the
-    // engine is headless, otherwise the mixer (silent, with a warning, when no
-    // sound device opens).
-    static AudioSystem& install(Engine& engine);
-    // The running engine's audio system, or null; never installs one.
+    static SystemSpec spec();
+    // The engine's audio system (it must have one).
+    static AudioSystem& of(Engine& engine);
+    // The running engine's audio system, or null.
     static AudioSystem* find();
 
     void play(AudioSource& source, const std::shared_ptr<AudioClip>& clip, float volumeScale, bool oneShot);

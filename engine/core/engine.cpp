@@ -44,6 +44,31 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(time
     fixedUpdateList_.reserve(256);
     startQueue_.reserve(256);
     destroyQueue_.reserve(256);
+    buildSystems();
+}
+
+void Engine::buildSystems() {
+    // Made in list order, after the scenes exist, so a system may look up the
+    // ones listed before it.
+    for (const SystemSpec& spec : config_.systems) {
+        if (spec.slot == 0 || spec.slot >= kMaxSystemSlots || !spec.make || systemSlots_[spec.slot]) {
+            Log::error(cat("engine: system '", spec.name, "' is listed twice or is no system; left out"));
+            continue;
+        }
+        std::unique_ptr<EngineSystem> made = spec.make(*this);
+        EngineSystem* s = made.get();
+        systems_.push_back(std::move(made));
+        systemSlots_[spec.slot] = s;
+        for (std::size_t p = 0; p < kSystemPhaseCount; ++p)
+            if (spec.in(static_cast<SystemPhase>(p))) phases_[p].push_back(s);
+    }
+}
+
+std::vector<std::string> Engine::phaseSystems(SystemPhase p) const {
+    std::vector<std::string> out;
+    for (const SystemSpec& spec : config_.systems)
+        if (spec.in(p) && spec.slot < kMaxSystemSlots && systemSlots_[spec.slot]) out.emplace_back(spec.name);
+    return out;
 }
 
 Engine::~Engine() {
@@ -61,8 +86,13 @@ Engine::~Engine() {
     scenes_.clear();
     for (auto& [path, t] : templates_) delete t;
     templates_.clear();
-    systems_.clear();
-    systemIndex_.clear();
+    // Last made, first gone: a system may hold on to those listed before it.
+    for (auto& list : phases_) list.clear();
+    while (!systems_.empty()) {
+        for (EngineSystem*& slot : systemSlots_)
+            if (slot == systems_.back().get()) slot = nullptr;
+        systems_.pop_back();
+    }
     assets_.clear();
     current_ = nullptr;
 }
@@ -146,8 +176,7 @@ void Engine::tick(float dt) {
     time_.time += time_.deltaTime;
 
     input_.beginFrame();
-    // Systems are walked by index: a hook may install another system.
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterInput();
+    for (EngineSystem* s : phases_[static_cast<std::size_t>(SystemPhase::AfterInput)]) s->afterInput();
     processSceneLoads();
     runStarts();
     runFixedSteps();
@@ -155,10 +184,10 @@ void Engine::tick(float dt) {
     routines_.resumeFrameWaits();
     routines_.runInvokes();
     runUpdateList(lateUpdateList_, lateUpdateDirty_, &Behaviour::lateUpdateIndex_, &Behaviour::LateUpdate);
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
+    for (EngineSystem* s : phases_[static_cast<std::size_t>(SystemPhase::AfterLateUpdate)]) s->afterLateUpdate();
+    for (EngineSystem* s : phases_[static_cast<std::size_t>(SystemPhase::Draw)]) s->draw();
     routines_.resumeEndOfFrame();
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
+    for (EngineSystem* s : phases_[static_cast<std::size_t>(SystemPhase::EndOfFrame)]) s->endOfFrame();
     processDestroyQueue();
     store_->commit();
 }
@@ -185,7 +214,7 @@ void Engine::runFixedSteps() {
         time_.fixedTime += step;
         time_.inFixedStep = true;
         runUpdateList(fixedUpdateList_, fixedUpdateDirty_, &Behaviour::fixedUpdateIndex_, &Behaviour::FixedUpdate);
-        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(step);
+        for (EngineSystem* s : phases_[static_cast<std::size_t>(SystemPhase::FixedStep)]) s->fixedStep(step);
         routines_.resumeFixedStep();
         time_.inFixedStep = false;
     }
@@ -427,6 +456,7 @@ void Engine::unlink(GameObject& go) {
     if (Transform* p = go.transform_->parent_) {
         auto& kids = p->children_;
         kids.erase(std::remove(kids.begin(), kids.end(), go.transform_), kids.end());
+        go.transform_->leaveParent();
         go.transform_->parent_ = nullptr;
         go.transform_->touch();
     } else if (go.scene_) {

@@ -2,15 +2,17 @@
 // The engine: owns the scenes, the clock, input, routines, resources, the
 // store and the systems, and runs one frame per tick.
 //
-// Frame order of tick(dt): time → input → scene loads → pending Starts →
-// fixed steps (FixedUpdate, physics and contact hooks, fixed-step waits) →
-// Update → routines and delayed calls → LateUpdate → draw → end-of-frame
-// routines → deferred destruction → store commit.
+// Frame order of tick(dt): time → input → systems' afterInput → scene loads →
+// pending Starts → fixed steps (FixedUpdate, systems' fixedStep, fixed-step
+// waits) → Update → routines and delayed calls → LateUpdate → systems'
+// afterLateUpdate → systems' draw → end-of-frame routines → systems'
+// endOfFrame → deferred destruction → store commit. docs/frame-order.md lists
+// the systems of each phase.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -38,6 +40,9 @@ struct EngineConfig {
     bool headless = true;
     std::uint64_t seed = 1;
     SceneLoadSettings sceneLoad = SceneLoadSettings::deterministic();
+    // The systems to build, in the order they run within each phase. Empty:
+    // a bare engine (objects, scenes, routines and the store only).
+    std::vector<SystemSpec> systems;
 };
 
 class Engine {
@@ -64,20 +69,13 @@ public:
     Clock& clock() { return *clock_; }
     void setClock(std::unique_ptr<Clock> c) { clock_ = std::move(c); }
 
-    // Systems, at most one per type.
-    template <class S, class... A>
-    S& addSystem(A&&... args) {
-        auto s = std::make_unique<S>(std::forward<A>(args)...);
-        S& ref = *s;
-        systems_.emplace_back(std::move(s));
-        systemIndex_[typeid(S)] = &ref;
-        return ref;
-    }
+    // The engine's system of type S, or null when its list has none.
     template <class S>
     S* system() const {
-        auto it = systemIndex_.find(typeid(S));
-        return it == systemIndex_.end() ? nullptr : static_cast<S*>(it->second);
+        return static_cast<S*>(systemSlots_[SystemSlot<S>::id]);
     }
+    // The names of the systems of a phase, in the order they run.
+    std::vector<std::string> phaseSystems(SystemPhase p) const;
 
     // ---- scenes ----
     std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name, LoadSceneMode mode);
@@ -163,8 +161,10 @@ private:
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Clock> clock_;
 
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::map<std::type_index, EngineSystem*> systemIndex_;
+    void buildSystems();
+    std::vector<std::unique_ptr<EngineSystem>> systems_;  // in list order
+    std::array<EngineSystem*, kMaxSystemSlots> systemSlots_{};
+    std::array<std::vector<EngineSystem*>, kSystemPhaseCount> phases_;
 
     std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order; [0] is the survivors' scene
     Scene* ddolScene_ = nullptr;

@@ -69,6 +69,7 @@ void GameObject::adoptComponent(Component* c, const TypeInfo& type) {
 
 void GameObject::adoptChild(GameObject* child) {
     child->transform_->parent_ = transform_;
+    child->transform_->joinParent();
     transform_->children_.push_back(child->transform_);
     child->transform_->touch();
     child->setSceneRecursive(scene_);

@@ -95,8 +95,8 @@ void WaitForEndOfFrame::await_suspend(Routine::Handle h) const {
 void WaitForFixedUpdate::await_suspend(Routine::Handle h) const {
     RoutineScheduler::current().waitFixedStep(h.promise().record);
 }
-void WaitUntil::await_suspend(Routine::Handle h) {
-    RoutineScheduler::current().waitUntil(h.promise().record, std::move(condition));
+void waitUntilCondition(std::uint32_t record, ConditionRef condition) {
+    RoutineScheduler::current().waitUntil(record, condition);
 }
 void RoutineAwaiter::await_suspend(Routine::Handle h) const {
     RoutineScheduler::current().waitRoutine(h.promise().record, target);

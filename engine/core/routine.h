@@ -109,13 +109,29 @@ struct WaitForFixedUpdate {
     void await_resume() const noexcept {}
 };
 
+// A condition called where it lies: the callable of a WaitUntil stays in the
+// waiting routine's frame for as long as the wait lasts, so a wait copies and
+// allocates nothing.
+struct ConditionRef {
+    void* object = nullptr;
+    bool (*call)(void*) = nullptr;
+    bool operator()() const { return call(object); }
+};
+void waitUntilCondition(std::uint32_t record, ConditionRef condition);
+
 // Resumes on the first later frame in which the condition holds.
+template <class F>
 struct WaitUntil {
-    std::function<bool()> condition;
+    F condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h);
+    void await_suspend(Routine::Handle h) {
+        waitUntilCondition(h.promise().record,
+                           ConditionRef{&condition, [](void* f) { return static_cast<bool>((*static_cast<F*>(f))()); }});
+    }
     void await_resume() const noexcept {}
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
 // `co_await handle` resumes when that routine ends (or is stopped).
 struct RoutineAwaiter {

@@ -58,7 +58,7 @@ void RoutineScheduler::freeRecord(std::uint32_t i) {
     r.inUse = false;
     r.handle = {};
     r.owner = nullptr;
-    r.condition = nullptr;
+    r.condition = {};
     ++r.generation;
     freeRecords_.push_back(i);
     --live_;
@@ -197,11 +197,11 @@ void RoutineScheduler::waitFixedStep(std::uint32_t rec) {
     fixedWaits_.push_back(Ticket{rec, records_[rec].generation});
 }
 
-void RoutineScheduler::waitUntil(std::uint32_t rec, std::function<bool()> cond) {
+void RoutineScheduler::waitUntil(std::uint32_t rec, ConditionRef cond) {
     Record& r = records_[rec];
     r.wait = Wait::Condition;
     r.waitFrame = time_.frameCount;
-    r.condition = std::move(cond);
+    r.condition = cond;
     conditionWaits_.push_back(Ticket{rec, r.generation});
 }
 
@@ -268,8 +268,8 @@ void RoutineScheduler::resumeFrameWaits() {
         for (const Ticket& t : conditionScratch_) {
             if (!valid(t, Wait::Condition)) continue;
             Record& r = records_[t.rec];
-            if (r.waitFrame < time_.frameCount && (!r.condition || r.condition())) {
-                records_[t.rec].condition = nullptr;
+            if (r.waitFrame < time_.frameCount && (!r.condition.call || r.condition())) {
+                records_[t.rec].condition = {};
                 resume(t.rec);
             } else {
                 conditionWaits_.push_back(t);
@@ -301,11 +301,14 @@ void RoutineScheduler::resumeFixedStep() {
 // ---- delayed calls ----
 
 void RoutineScheduler::invoke(Behaviour& owner, const std::string& method, float delay, float repeatRate) {
-    if (!owner.type().methods.find(method)) {
+    const MethodTable& table = owner.type().methods;
+    const Method* m = table.find(method);
+    if (!m) {
         Log::error(cat("invoke: ", owner.type().name, " has no operation '", method, "'"));
         return;
     }
-    Invocation inv{RefBase(&owner), method, time_.time + std::max(0.0f, delay), repeatRate, repeatRate >= 0};
+    const auto index = static_cast<std::uint32_t>(m - table.all().data());
+    Invocation inv{RefBase(&owner), method, index, time_.time + std::max(0.0f, delay), repeatRate, repeatRate >= 0};
     inv.frame = time_.frameCount;
     invocations_.push_back(std::move(inv));
 }
@@ -332,8 +335,8 @@ void RoutineScheduler::runInvokes() {
         if (inv.frame >= time_.frameCount || inv.next > time_.time + kTimeEpsilon) continue;
         if (inv.repeating) inv.next += std::max(inv.repeat, 1e-4f);
         else inv.dead = true;
-        const Method* m = owner->type().methods.find(inv.method);
-        if (m) m->call(*owner, Arg{});  // may grow the list: `inv` is not used after this
+        const std::vector<Method>& methods = owner->type().methods.all();
+        if (inv.methodIndex < methods.size()) methods[inv.methodIndex].call(*owner, Arg{});  // may grow the list: `inv` is not used after this
     }
     std::erase_if(invocations_, [](const Invocation& i) { return i.dead; });
 }

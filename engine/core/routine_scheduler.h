@@ -38,7 +38,7 @@ public:
     void waitSeconds(std::uint32_t rec, float seconds, bool realtime);
     void waitEndOfFrame(std::uint32_t rec);
     void waitFixedStep(std::uint32_t rec);
-    void waitUntil(std::uint32_t rec, std::function<bool()> cond);
+    void waitUntil(std::uint32_t rec, ConditionRef cond);
     void waitRoutine(std::uint32_t rec, RoutineHandle target);
     RoutineHandle startNested(std::uint32_t parentRec, Routine r);
     bool stopRequested(std::uint32_t rec) const { return records_[rec].stopRequested; }
@@ -62,7 +62,7 @@ private:
         Wait wait = Wait::None;
         std::uint64_t waitFrame = 0;                 // frame the wait began
         double wake = 0;
-        std::function<bool()> condition;
+        ConditionRef condition;  // lives in the routine's frame
         std::uint32_t waitingOn = 0, waitingOnGen = 0;
         std::uint32_t firstWaiter = 0, nextWaiter = 0;  // routines waiting for this one
         bool running = false, stopRequested = false, inUse = false;
@@ -78,7 +78,8 @@ private:
     };
     struct Invocation {
         RefBase owner;
-        std::string method;
+        std::string method;  // for cancelInvoke and isInvoking
+        std::uint32_t methodIndex;  // in the owner's method table, found once when scheduled
         double next;
         float repeat;
         bool repeating;

@@ -9,6 +9,50 @@
 
 namespace cb {
 
+namespace {
+std::vector<Transform*>& movedList() {
+    static std::vector<Transform*> moved;
+    return moved;
+}
+}  // namespace
+
+Transform::~Transform() {
+    if (watch_ & kMovedQueued) std::erase(movedList(), this);
+}
+
+void Transform::noteMoved() {
+    if (!(watch_ & kWatchCount) || (watch_ & kMovedQueued)) return;
+    watch_ |= kMovedQueued;
+    movedList().push_back(this);
+}
+
+void Transform::takeMoved(std::vector<Transform*>& out) {
+    out.clear();
+    std::swap(out, movedList());
+    for (Transform* t : out) t->watch_ &= ~kMovedQueued;
+}
+
+void Transform::addWatch() {
+    for (Transform* t = this; t; t = t->parent_) ++t->watch_;
+}
+
+void Transform::removeWatch() {
+    for (Transform* t = this; t; t = t->parent_)
+        if (t->watch_ & kWatchCount) --t->watch_;
+}
+
+void Transform::unwatchAncestors() {
+    const std::uint32_t n = watch_ & kWatchCount;
+    for (Transform* t = parent_; t; t = t->parent_) t->watch_ -= std::min(t->watch_ & kWatchCount, n);
+    noteMoved();
+}
+
+void Transform::watchAncestors() {
+    const std::uint32_t n = watch_ & kWatchCount;
+    for (Transform* t = parent_; t; t = t->parent_) t->watch_ += n;
+    noteMoved();  // a new parent is a new place in the world
+}
+
 void Transform::fields(FieldVisitor& f) {
     f("position", localPosition_);
     f("rotation", localRotation_);
@@ -40,12 +84,12 @@ Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * lo
 
 void Transform::setPosition(const Vec3& p) {
     localPosition_ = parent_ ? Vec3(parent_->worldToLocal() * Vec4(p, 1.0f)) : p;
-    touch();
+    changed();
 }
 
 void Transform::setRotation(const Quat& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
-    touch();
+    changed();
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -58,7 +102,7 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const { return Vec3(worldTo
 
 void Transform::rotate(const Vec3& localAxis, float degrees) {
     localRotation_ = glm::normalize(localRotation_ * glm::angleAxis(glm::radians(degrees), glm::normalize(localAxis)));
-    touch();
+    changed();
 }
 
 void Transform::rotateAround(const Vec3& point, const Vec3& axis, float degrees) {

@@ -11,29 +11,21 @@ namespace cb {
 class Transform final : public Component {
 public:
     Transform() = default;
+    ~Transform() override;
 
     void fields(FieldVisitor& f) override;
     // After a tool wrote the fields directly.
-    void OnValidate() override { touch(); }
+    void OnValidate() override { changed(); }
 
     // Local values (relative to the parent; world values for a root).
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) {
-        localPosition_ = p;
-        touch();
-    }
-    void setLocalRotation(const Quat& q) {
-        localRotation_ = glm::normalize(q);
-        touch();
-    }
-    void setLocalScale(const Vec3& s) {
-        localScale_ = s;
-        touch();
-    }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; changed(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); changed(); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; changed(); }
     Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
-    void setLocalEulerAngles(const Vec3& d) { setLocalRotation(eulerDegrees(d)); }
+    void setLocalEulerAngles(const Vec3& d) { localRotation_ = eulerDegrees(d); changed(); }
 
     // World values.
     Vec3 position() const;
@@ -86,6 +78,16 @@ public:
     bool isChildOf(const Transform* t) const;
     int siblingIndex() const;
 
+    // Watches, for code that must hear of moves without polling (the physics
+    // world, for its static colliders). A watch counts on the transform and
+    // every ancestor; when a watched transform is moved, turned, scaled or
+    // re-parented it goes, once, on the moved list until that is taken.
+    void addWatch();
+    void removeWatch();
+    bool watched() const { return (watch_ & kWatchCount) != 0; }
+    // Hands over the watched transforms moved since the last call.
+    static void takeMoved(std::vector<Transform*>& out);
+
 private:
     friend class GameObject;
     friend class Engine;
@@ -97,10 +99,33 @@ private:
     std::vector<Transform*> children_;
     std::uint32_t changedIn_ = 0;  // 4 bytes: the transform stays in the allocator's size class
     static inline std::uint32_t epoch_ = 1;
-    void touch() {
-        if (changedIn_ != epoch_) touchBelow();  // already marked means everything below is too
-    }
     void touchBelow();
+
+    // Marks the render pass's change epoch down the tree (already marked means
+    // everything below is too) and queues the move for colliders watching it.
+    void touch() {
+        if (changedIn_ != epoch_) touchBelow();
+    }
+    void changed() {
+        touch();
+        if (watch_) noteMoved();
+    }
+    void noteMoved();
+    // Keep the ancestors' watch counts right across a change of parent.
+    void leaveParent() {
+        if (watch_ & kWatchCount) unwatchAncestors();
+    }
+    void joinParent() {
+        if (watch_ & kWatchCount) watchAncestors();
+    }
+    void unwatchAncestors();
+    void watchAncestors();
+    // The watches on this transform and below, and (top bit) whether it is on
+    // the moved list; in one word so that a transform grows by no more. Not
+    // copied: a clone starts unwatched.
+    static constexpr std::uint32_t kMovedQueued = 1u << 31;
+    static constexpr std::uint32_t kWatchCount = kMovedQueued - 1;
+    std::uint32_t watch_ = 0;
 };
 
 }  // namespace cb

@@ -101,7 +101,7 @@ void NavMeshAgent::fields(FieldVisitor& f) {
 
 void NavMeshAgent::OnEnable() {
     // Placed lazily: the scene's mesh may not be built yet.
-    NavMeshSystem::get().addAgent(*this);
+    if (NavMeshSystem* sys = NavMeshSystem::find()) sys->addAgent(*this);
     s_->placed = false;
 }
 

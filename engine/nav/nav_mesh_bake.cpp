@@ -63,16 +63,14 @@ NavGeometry collectNavGeometry(const std::vector<NavMeshWalkable*>& walkables, s
 
 std::uint64_t navFingerprint(const NavMeshBuildSettings& s, const NavGeometry& g) {
     Hasher h;
-    h.put(s.agentRadius);
-    h.put(s.agentHeight);
-    h.put(s.agentMaxClimb);
-    h.put(s.agentMaxSlope);
-    h.put(s.cellSize);
-    h.put(s.cellHeight);
-    h.put(s.tileCells);
-    h.put(s.edgeMaxLength);
-    h.put(s.edgeMaxError);
-    h.put(s.minRegionCells);
+    // Every setting of the list, none by hand.
+    struct Words final : FieldVisitor {
+        Hasher& h;
+        explicit Words(Hasher& hasher) : h(hasher) {}
+        void value(const char*, ValueKind, void* v) override { h.bytes(v, 4); }
+    } words(h);
+    NavMeshBuildSettings copy = s;  // fields() wants a mutable record
+    copy.fields(words);
     // Millimetres, so that the last bits of transform arithmetic on another
     // machine do not make a current bake look stale.
     for (float v : g.vertices) h.put(static_cast<std::int64_t>(std::llround(static_cast<double>(v) * 1000.0)));

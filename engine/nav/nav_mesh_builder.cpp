@@ -283,6 +283,72 @@ void triangleTiles(const NavMeshBuildSettings& s, float border, const NavGeometr
 
 }  // namespace
 
+void NavMeshBuildSettings::fields(FieldVisitor& f) {
+    f("agentRadius", agentRadius, above(0));
+    f("agentHeight", agentHeight, above(0));
+    f("agentMaxClimb", agentMaxClimb, atLeast(0));
+    f("agentMaxSlope", agentMaxSlope, rangeBelow(0, 90), above(0));
+    f("cellSize", cellSize, atLeast(0.01));
+    f("cellHeight", cellHeight, atLeast(0.01));
+    f("tileCells", tileCells, range(16, 1024));
+    f("edgeMaxLength", edgeMaxLength, atLeast(0));
+    f("edgeMaxError", edgeMaxError, above(0));
+    f("minRegionCells", minRegionCells, atLeast(0));
+    f("workerThreads", workerThreads, atLeast(0));
+}
+
+namespace {
+
+// Copies each setting to or from a 4-byte word (or only counts them).
+class SettingWords final : public FieldVisitor {
+public:
+    SettingWords(std::uint32_t* out, const std::uint32_t* in) : out_(out), in_(in) {}
+    void value(const char*, ValueKind kind, void* v) override {
+        static_assert(sizeof(float) == 4 && sizeof(int) == 4);
+        // Every setting is a float or an int (see the struct); the test of the list checks it.
+        if (kind != ValueKind::Float && kind != ValueKind::Int) return;
+        if (out_) std::memcpy(out_ + count, v, 4);
+        if (in_) std::memcpy(v, in_ + count, 4);
+        ++count;
+    }
+    std::size_t count = 0;
+
+private:
+    std::uint32_t* out_;
+    const std::uint32_t* in_;
+};
+
+}  // namespace
+
+std::size_t navSettingCount() {
+    static const std::size_t n = [] {
+        NavMeshBuildSettings s;
+        SettingWords v(nullptr, nullptr);
+        s.fields(v);
+        return v.count;
+    }();
+    return n;
+}
+
+void navSettingsFrom(NavMeshBuildSettings& s, const std::uint32_t* words) {
+    SettingWords v(nullptr, words);
+    s.fields(v);
+}
+
+std::vector<std::uint32_t> navSettingWords(const NavMeshBuildSettings& s) {
+    std::vector<std::uint32_t> words(navSettingCount());
+    NavMeshBuildSettings copy = s;  // fields() wants a mutable record
+    SettingWords v(words.data(), nullptr);
+    copy.fields(v);
+    return words;
+}
+
+bool setNavSettingWords(NavMeshBuildSettings& s, const std::vector<std::uint32_t>& words) {
+    if (words.size() != navSettingCount()) return false;
+    navSettingsFrom(s, words.data());
+    return true;
+}
+
 std::string NavMeshBuildSettings::check() const {
     auto positive = [](float v) { return std::isfinite(v) && v > 0; };
     if (!positive(agentRadius)) return "agentRadius must be positive";

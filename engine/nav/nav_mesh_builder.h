@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/reflection.h"
+
 namespace cb {
 
-// One agent shape and one voxel resolution for the whole mesh.
+// One agent shape and one voxel resolution for the whole mesh. Every setting
+// is a float or an int, and fields() is their one list: a surface's data, the
+// baked file's header and the bake fingerprint all walk it.
 struct NavMeshBuildSettings {
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
@@ -25,10 +29,20 @@ struct NavMeshBuildSettings {
     int minRegionCells = 8;       // islands smaller than this squared are dropped
     int workerThreads = 0;        // 0: one per core
 
+    void fields(FieldVisitor& f);
+
     float tileSize() const { return cellSize * static_cast<float>(tileCells); }
     // Empty when the settings can be built with; otherwise what is wrong.
     std::string check() const;
 };
+
+// The settings as 4-byte words, in the order of fields(); and back (false
+// when `words` does not hold one per setting).
+std::vector<std::uint32_t> navSettingWords(const NavMeshBuildSettings& s);
+bool setNavSettingWords(NavMeshBuildSettings& s, const std::vector<std::uint32_t>& words);
+// The same without allocating: `words` has room for navSettingCount().
+std::size_t navSettingCount();
+void navSettingsFrom(NavMeshBuildSettings& s, const std::uint32_t* words);
 
 // World-space triangles to walk on; upward faces are counter-clockwise seen
 // from above (Recast's convention).

@@ -19,7 +19,6 @@ namespace {
 static_assert(std::endian::native == std::endian::little, "baked navigation meshes are little-endian");
 
 constexpr char kMagic[8] = {'C', 'B', 'N', 'A', 'V', 'M', 'S', 'H'};
-constexpr std::size_t kHeaderBytes = 88;
 
 std::uint64_t fnv1a(const unsigned char* p, std::size_t n) {
     std::uint64_t h = 1469598103934665603ull;
@@ -72,27 +71,25 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The settings in the order of their reflected list, after their count.
 void putSettings(Writer& w, const NavMeshBuildSettings& s) {
-    w.put(s.agentRadius);
-    w.put(s.agentHeight);
-    w.put(s.agentMaxClimb);
-    w.put(s.agentMaxSlope);
-    w.put(s.cellSize);
-    w.put(s.cellHeight);
-    w.put(static_cast<std::int32_t>(s.tileCells));
-    w.put(static_cast<std::int32_t>(s.minRegionCells));
-    w.put(s.edgeMaxLength);
-    w.put(s.edgeMaxError);
+    const std::vector<std::uint32_t> words = navSettingWords(s);
+    w.put(static_cast<std::uint32_t>(words.size()));
+    for (std::uint32_t v : words) w.put(v);
 }
 
-bool getSettings(Reader& r, NavMeshBuildSettings& s) {
-    std::int32_t tileCells = 0, minRegion = 0;
-    bool ok = r.get(s.agentRadius) && r.get(s.agentHeight) && r.get(s.agentMaxClimb) && r.get(s.agentMaxSlope) &&
-              r.get(s.cellSize) && r.get(s.cellHeight) && r.get(tileCells) && r.get(minRegion) &&
-              r.get(s.edgeMaxLength) && r.get(s.edgeMaxError);
-    s.tileCells = tileCells;
-    s.minRegionCells = minRegion;
-    return ok;
+enum class SettingsRead { Ok, Short, OtherList };
+SettingsRead getSettings(Reader& r, NavMeshBuildSettings& s) {
+    std::uint32_t count = 0;
+    if (!r.get(count)) return SettingsRead::Short;
+    if (count != navSettingCount()) return SettingsRead::OtherList;
+    constexpr std::size_t kRoom = 64;  // far more settings than there are
+    std::uint32_t words[kRoom];
+    if (count > kRoom) return SettingsRead::OtherList;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!r.get(words[i])) return SettingsRead::Short;
+    navSettingsFrom(s, words);
+    return SettingsRead::Ok;
 }
 
 bool finiteFloats(const unsigned char* p, std::size_t count) {
@@ -216,10 +213,9 @@ std::vector<unsigned char> NavMeshData::encode() const {
         p.bytes(t.bytes.get(), static_cast<std::size_t>(t.size));
         p.pad4();
     }
-    std::vector<unsigned char> out;
-    out.reserve(kHeaderBytes + payload.size());
+    std::vector<unsigned char> out(kMagic, kMagic + sizeof kMagic);
+    out.reserve(128 + payload.size());
     Writer w(out);
-    w.bytes(reinterpret_cast<const unsigned char*>(kMagic), sizeof kMagic);
     w.put(kFormatVersion);
     w.put(static_cast<std::uint32_t>(DT_NAVMESH_VERSION));
     putSettings(w, settings);
@@ -228,7 +224,6 @@ std::vector<unsigned char> NavMeshData::encode() const {
     w.put(std::uint32_t{0});
     w.put(static_cast<std::uint64_t>(payload.size()));
     w.put(fnv1a(payload.data(), payload.size()));
-    static_assert(sizeof kMagic + 8 + 40 + 8 + 8 + 16 == kHeaderBytes);
     w.bytes(payload.data(), payload.size());
     return out;
 }
@@ -252,7 +247,13 @@ std::shared_ptr<NavMeshData> NavMeshData::decode(const unsigned char* bytes, std
                     " (Detour ", DT_NAVMESH_VERSION, "); bake it again");
         return nullptr;
     }
-    if (!getSettings(r, data->settings) || !r.get(data->fingerprint) || !r.get(tileCount) || !r.get(reserved) ||
+    const SettingsRead settings = getSettings(r, data->settings);
+    if (settings == SettingsRead::OtherList) {
+        error = cat("its header does not hold the ", navSettingCount(),
+                    " build settings this build has; bake it again");
+        return nullptr;
+    }
+    if (settings != SettingsRead::Ok || !r.get(data->fingerprint) || !r.get(tileCount) || !r.get(reserved) ||
         !r.get(payloadSize) || !r.get(checksum)) {
         error = "the file ends inside its header";
         return nullptr;
@@ -262,7 +263,7 @@ std::shared_ptr<NavMeshData> NavMeshData::decode(const unsigned char* bytes, std
         return nullptr;
     }
     if (payloadSize != r.left()) {
-        error = cat("the file is ", size, " bytes, its header says ", kHeaderBytes + payloadSize);
+        error = cat("the file is ", size, " bytes, its header says ", r.pos() + payloadSize);
         return nullptr;
     }
     if (fnv1a(r.here(), r.left()) != checksum) {

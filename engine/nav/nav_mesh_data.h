@@ -19,7 +19,7 @@ namespace cb {
 class NavMeshData final : public Asset {
 public:
     static constexpr const char* kAssetKind = "navigation mesh";
-    static constexpr std::uint32_t kFormatVersion = 1;
+    static constexpr std::uint32_t kFormatVersion = 2;
     // Larger files are refused unread.
     static constexpr std::uint64_t kMaxFileBytes = 256ull << 20;
 

@@ -8,13 +8,7 @@
 namespace cb {
 
 void NavMeshSurface::fields(FieldVisitor& f) {
-    f("agentRadius", agentRadius, above(0));
-    f("agentHeight", agentHeight, above(0));
-    f("agentMaxClimb", agentMaxClimb, atLeast(0));
-    f("agentMaxSlope", agentMaxSlope, rangeBelow(0, 90), above(0));
-    f("cellSize", cellSize, atLeast(0.01));
-    f("cellHeight", cellHeight, atLeast(0.01));
-    f("tileCells", tileCells, range(16, 1024));
+    build.fields(f);  // flat: "agentRadius" and the rest sit on the surface itself
     f("navMeshData", navMeshData);
 }
 
@@ -24,22 +18,12 @@ std::string NavMeshSurface::checkFields() const {
     return {};
 }
 
-void NavMeshSurface::OnEnable() { NavMeshSystem::get().sceneChanged(gameObject()->scene()); }
-
-void NavMeshSurface::OnDisable() {
+void NavMeshSurface::OnEnable() {
     if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());
 }
 
-NavMeshBuildSettings NavMeshSurface::settings() const {
-    NavMeshBuildSettings s;
-    s.agentRadius = agentRadius;
-    s.agentHeight = agentHeight;
-    s.agentMaxClimb = agentMaxClimb;
-    s.agentMaxSlope = agentMaxSlope;
-    s.cellSize = cellSize;
-    s.cellHeight = cellHeight;
-    s.tileCells = tileCells;
-    return s;
+void NavMeshSurface::OnDisable() {
+    if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());
 }
 
 }  // namespace cb

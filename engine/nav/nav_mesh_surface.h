@@ -1,9 +1,10 @@
 #pragma once
 // The navigation mesh of the scene it is in. With `navMeshData` set (a file
 // baked by tools/nav_bake) the mesh is loaded from it; without, it is built
-// from the scene's NavMeshWalkable geometry when the scene comes in, with the
-// settings below. A scene with walkable geometry and no surface is built with
-// the default settings.
+// from the scene's NavMeshWalkable geometry when the scene comes in, with its
+// build settings (every one of them a field of the surface, under its own
+// name). A scene with walkable geometry and no surface is built with the
+// default settings.
 #include <memory>
 
 #include "engine/core/component.h"
@@ -15,13 +16,7 @@ class NavMeshData;
 
 class NavMeshSurface : public Behaviour {
 public:
-    float agentRadius = NavMeshBuildSettings{}.agentRadius;
-    float agentHeight = NavMeshBuildSettings{}.agentHeight;
-    float agentMaxClimb = NavMeshBuildSettings{}.agentMaxClimb;
-    float agentMaxSlope = NavMeshBuildSettings{}.agentMaxSlope;
-    float cellSize = NavMeshBuildSettings{}.cellSize;
-    float cellHeight = NavMeshBuildSettings{}.cellHeight;
-    int tileCells = NavMeshBuildSettings{}.tileCells;
+    NavMeshBuildSettings build;
     std::shared_ptr<NavMeshData> navMeshData;
 
     void fields(FieldVisitor& f) override;
@@ -29,7 +24,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    NavMeshBuildSettings settings() const;
+    const NavMeshBuildSettings& settings() const { return build; }
 };
 
 }  // namespace cb

@@ -42,9 +42,11 @@ NavMeshSystem::~NavMeshSystem() {
 
 NavMeshSystem* NavMeshSystem::find() { return Engine::exists() ? Engine::current().system<NavMeshSystem>() : nullptr; }
 
+SystemSpec NavMeshSystem::spec() { return systemSpec<NavMeshSystem>("NavMeshSystem"); }
+
 NavMeshSystem& NavMeshSystem::get() {
     if (NavMeshSystem* s = find()) return *s;
-    return Engine::current().addSystem<NavMeshSystem>();
+    missingSystem("NavMeshSystem");
 }
 
 void NavMeshSystem::freeMesh() {

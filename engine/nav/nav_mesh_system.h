@@ -42,7 +42,8 @@ public:
     NavMeshSystem();
     ~NavMeshSystem() override;
 
-    // The running engine's system; get() installs it on first use.
+    static SystemSpec spec();
+    // The running engine's system: null / required.
     static NavMeshSystem* find();
     static NavMeshSystem& get();
 

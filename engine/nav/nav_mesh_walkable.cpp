@@ -51,7 +51,9 @@ std::string NavMeshWalkable::checkFields() const {
     return {};
 }
 
-void NavMeshWalkable::OnEnable() { NavMeshSystem::get().sceneChanged(gameObject()->scene()); }
+void NavMeshWalkable::OnEnable() {
+    if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());
+}
 
 void NavMeshWalkable::OnDisable() {
     if (NavMeshSystem* s = NavMeshSystem::find()) s->sceneChanged(gameObject()->scene());

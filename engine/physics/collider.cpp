@@ -24,7 +24,9 @@ void Collider::fields(FieldVisitor& f) {
 
 void Collider::OnValidate() { shapeChanged(); }
 
-void Collider::OnEnable() { PhysicsWorld::get().s_->addCollider(*this); }
+void Collider::OnEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::find()) w->s_->addCollider(*this);  // inert in an engine without physics
+}
 
 void Collider::OnDisable() {
     if (rt_ && rt_->world) rt_->world->removeCollider(*this);

@@ -56,9 +56,10 @@ struct ChainLink {
 bool chainChanged(const Transform* from, const Transform* stop, const std::vector<ChainLink>& chain);
 void storeChain(const Transform* from, const Transform* stop, std::vector<ChainLink>& chain);
 
-// Static colliders are many and seldom move. What it takes to notice that
-// code moved one sits in one flat list, so the per-step check reads little
-// more than the transforms themselves.
+// Static colliders are many and seldom move. Each watches its transform (see
+// Transform::addWatch), so a step looks only at those under a transform that
+// was moved; the watch then tells whether the collider's pose really changed.
+// A static collider's layer is read again when it moves or is enabled.
 struct StaticWatch {
     static constexpr std::size_t kDepth = 4;  // deeper chains use the collider's own
     const GameObject* object = nullptr;
@@ -182,6 +183,7 @@ struct PhysicsWorld::State {
     std::vector<Rigidbody*> bodies;
     std::vector<Rigidbody*> dirtyBodies;
     std::vector<StaticWatch> statics;
+    std::vector<Transform*> moved, walk;  // reused by syncPoses
     std::vector<Collider*> scratchColliders;
 
     void addCollider(Collider& c);
@@ -198,6 +200,8 @@ struct PhysicsWorld::State {
 
     void flush();
     void syncPoses();
+    void syncStaticsUnder(Transform& t);
+    void syncStatic(std::uint32_t watch);
     void prepare();
     void buildCollider(Collider& c);
     void detachCollider(Collider& c);

@@ -110,6 +110,8 @@ PhysicsWorld::State::State() {
     pendingExits.reserve(64);
     collision.contacts.reserve(64);
     stack.reserve(128);
+    moved.reserve(64);
+    walk.reserve(64);
     found.reserve(256);
 }
 
@@ -138,10 +140,11 @@ PhysicsWorld::State::~State() {
 PhysicsWorld::PhysicsWorld() : s_(std::make_unique<State>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
+SystemSpec PhysicsWorld::spec() { return systemSpec<PhysicsWorld>("PhysicsWorld"); }
+
 PhysicsWorld& PhysicsWorld::get() {
-    Engine& e = Engine::current();
-    if (PhysicsWorld* w = e.system<PhysicsWorld>()) return *w;
-    return e.addSystem<PhysicsWorld>();
+    if (PhysicsWorld* w = Engine::current().system<PhysicsWorld>()) return *w;
+    missingSystem("PhysicsWorld");
 }
 
 PhysicsWorld* PhysicsWorld::find() { return Engine::exists() ? Engine::current().system<PhysicsWorld>() : nullptr; }
@@ -376,6 +379,7 @@ void PhysicsWorld::State::addWatch(Collider& c) {
     w.record = rt.record;
     w.layer = c.gameObject()->layer;
     storeWatch(w, c.transform());
+    c.transform()->addWatch();
 }
 
 void PhysicsWorld::State::removeWatch(Collider& c) {
@@ -388,6 +392,7 @@ void PhysicsWorld::State::removeWatch(Collider& c) {
     }
     statics.pop_back();
     rt.watch = kNone;
+    c.transform()->removeWatch();
 }
 
 // ---- bodies -----------------------------------------------------------------
@@ -647,34 +652,47 @@ void PhysicsWorld::State::flush() {
     dirtyBodies.clear();
 }
 
-void PhysicsWorld::State::syncPoses() {
-    for (std::size_t i = 0; i < statics.size(); ++i) {
-        // The transforms are scattered over the heap; ask for them ahead.
-        if (i + 8 < statics.size()) {
-            __builtin_prefetch(statics[i + 8].links[0].t);
-            __builtin_prefetch(&statics[i + 8].object->layer);
-        }
-        StaticWatch& w = statics[i];
-        const bool relayered = w.object->layer != w.layer;
-        const Record& r = records[w.record];
-        if (!relayered && !(w.deep ? chainChanged(w.links[0].t, nullptr, r.collider->rt_->chain) : watchChanged(w)))
-            continue;
-        if (r.dirty) continue;
-        Collider& c = *r.collider;
-        ColliderRuntime& rt = *c.rt_;
-        const Transform* t = c.transform();
-        // Relayered, rescaled or moved under a body: build afresh (after this loop).
-        if (relayered || t->lossyScale() != rt.scale || findBody(c)) {
-            markDirty(c);
-            continue;
-        }
-        const btTransform pose = colliderWorld(c);
-        rt.object->setWorldTransform(pose);
-        rt.object->setInterpolationWorldTransform(pose);
-        world->updateSingleAabb(rt.object.get());
-        storeWatch(w, t);
-        if (w.deep) storeChain(t, nullptr, rt.chain);
+void PhysicsWorld::State::syncStatic(std::uint32_t i) {
+    StaticWatch& w = statics[i];
+    const bool relayered = w.object->layer != w.layer;
+    const Record& r = records[w.record];
+    if (!relayered && !(w.deep ? chainChanged(w.links[0].t, nullptr, r.collider->rt_->chain) : watchChanged(w)))
+        return;
+    if (r.dirty) return;
+    Collider& c = *r.collider;
+    ColliderRuntime& rt = *c.rt_;
+    const Transform* t = c.transform();
+    // Relayered, rescaled or moved under a body: build afresh (after this pass).
+    if (relayered || t->lossyScale() != rt.scale || findBody(c)) {
+        markDirty(c);
+        return;
     }
+    const btTransform pose = colliderWorld(c);
+    rt.object->setWorldTransform(pose);
+    rt.object->setInterpolationWorldTransform(pose);
+    world->updateSingleAabb(rt.object.get());
+    storeWatch(w, t);
+    if (w.deep) storeChain(t, nullptr, rt.chain);
+}
+
+void PhysicsWorld::State::syncStaticsUnder(Transform& top) {
+    // Only subtrees holding a watch are entered.
+    walk.clear();
+    walk.push_back(&top);
+    while (!walk.empty()) {
+        Transform* t = walk.back();
+        walk.pop_back();
+        if (!t->watched()) continue;
+        for (const auto& comp : t->gameObject()->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->rt_ && c->rt_->world == this && c->rt_->watch != kNone)
+                syncStatic(c->rt_->watch);
+        for (Transform* child : t->children()) walk.push_back(child);
+    }
+}
+
+void PhysicsWorld::State::syncPoses() {
+    Transform::takeMoved(moved);
+    for (Transform* t : moved) syncStaticsUnder(*t);
     for (Rigidbody* b : bodies) {
         BodyRuntime& rt = *b->rt_;
         const Transform* t = b->transform();

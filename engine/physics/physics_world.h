@@ -7,11 +7,6 @@
 // world steps, dynamic bodies write their transforms, then contact hooks run
 // (exits first, then enters). Queries see the world as the last step (or
 // syncTransforms) left it, plus colliders enabled since.
-//
-// The world installs itself on the running engine the first time a collider,
-// a body or a query needs it. Installing from inside another system's hook
-// is unsafe while the engine adds systems during its own loops, so an app
-// calls get() once at start.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,7 +29,8 @@ public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
 
-    // The world of the running engine, installed if it has none yet.
+    static SystemSpec spec();
+    // The world of the running engine (it must have one).
     static PhysicsWorld& get();
     static PhysicsWorld* find();
 

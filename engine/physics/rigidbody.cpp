@@ -66,7 +66,9 @@ void Rigidbody::OnValidate() {
     if (rt_ && rt_->world && rt_->index != kNone) rt_->world->markBodyDirty(*this);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::get().s_->addBody(*this); }
+void Rigidbody::OnEnable() {
+    if (PhysicsWorld* w = PhysicsWorld::find()) w->s_->addBody(*this);  // inert in an engine without physics
+}
 
 void Rigidbody::OnDisable() {
     if (rt_ && rt_->world) rt_->world->removeBody(*this);

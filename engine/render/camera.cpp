@@ -42,12 +42,12 @@ Camera::~Camera() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : RenderSystem::install().cameras())
+    for (Camera* c : RenderSystem::get().cameras())
         if (c->gameObject()->compareTag("MainCamera")) return c;
     return nullptr;
 }
 
-const std::vector<Camera*>& Camera::allCameras() { return RenderSystem::install().cameras(); }
+const std::vector<Camera*>& Camera::allCameras() { return RenderSystem::get().cameras(); }
 
 // A camera drawing into a target sees the target; one on the screen sees its
 // viewport rectangle of it.
@@ -147,12 +147,6 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() {
     if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
-}
-
-void Camera::Start() {
-    // See Renderer::Start for why the system is installed here.
-    RenderSystem& s = RenderSystem::install();
-    if (isActiveAndEnabled()) s.add(*this);
 }
 
 }  // namespace cb

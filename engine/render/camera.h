@@ -58,7 +58,6 @@ public:
     std::string checkFields() const override;
     void OnEnable() override;
     void OnDisable() override;
-    void Start() override;
     ~Camera() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -73,22 +74,54 @@ bool checkDataPath(const std::string& path, const char* what, std::string& error
 
 }  // namespace
 
+namespace {
+struct PropertyNames {
+    std::map<std::string, int, std::less<>> ids;
+    std::vector<std::string> names{""};  // by id; 0 is no property
+};
+PropertyNames& propertyNames() {
+    static PropertyNames n;
+    return n;
+}
+}  // namespace
+
+Material::PropertyId Material::propertyId(std::string_view name) {
+    PropertyNames& n = propertyNames();
+    if (auto it = n.ids.find(name); it != n.ids.end()) return PropertyId{it->second};
+    const int id = static_cast<int>(n.names.size());
+    n.names.emplace_back(name);
+    n.ids.emplace(std::string(name), id);
+    return PropertyId{id};
+}
+
 const Material::Property* Material::find(std::string_view property) const {
     for (const Property& p : properties_)
         if (p.name == property) return &p;
     return nullptr;
 }
 
-Material::Property* Material::findOrAdd(std::string_view property, PropertyKind kind) {
+const Material::Property* Material::find(PropertyId property) const {
+    for (const Property& p : properties_)
+        if (p.id == property) return &p;
+    return nullptr;
+}
+
+Material::Property* Material::findOrAdd(PropertyId property, PropertyKind kind) {
     for (Property& p : properties_) {
-        if (p.name != property) continue;
+        if (p.id != property) continue;
         if (p.kind == kind) return &p;
-        Log::error(cat("material '", path.empty() ? name : path, "': property '", property, "' is ",
+        Log::error(cat("material '", path.empty() ? name : path, "': property '", p.name, "' is ",
                        kindName(p.kind), ", not ", kindName(kind), "; the value is not set"));
         return nullptr;
     }
+    const std::vector<std::string>& names = propertyNames().names;
+    if (property.value <= 0 || static_cast<std::size_t>(property.value) >= names.size()) {
+        Log::error(cat("material '", path.empty() ? name : path, "': no property has id ", property.value));
+        return nullptr;
+    }
     Property& p = properties_.emplace_back();
-    p.name = std::string(property);
+    p.name = names[static_cast<std::size_t>(property.value)];
+    p.id = property;
     p.kind = kind;
     return &p;
 }
@@ -100,7 +133,14 @@ float Material::getFloat(std::string_view property) const {
     return p && p->kind == PropertyKind::Float ? p->number : 0.0f;
 }
 
-void Material::setFloat(std::string_view property, float value) {
+void Material::setFloat(std::string_view property, float value) { setFloat(propertyId(property), value); }
+
+float Material::getFloat(PropertyId property) const {
+    const Property* p = find(property);
+    return p && p->kind == PropertyKind::Float ? p->number : 0.0f;
+}
+
+void Material::setFloat(PropertyId property, float value) {
     if (Property* p = findOrAdd(property, PropertyKind::Float)) p->number = value;
 }
 
@@ -109,7 +149,14 @@ Color Material::getColor(std::string_view property) const {
     return p && p->kind == PropertyKind::Color ? p->color : Color{0, 0, 0, 0};
 }
 
-void Material::setColor(std::string_view property, const Color& value) {
+void Material::setColor(std::string_view property, const Color& value) { setColor(propertyId(property), value); }
+
+Color Material::getColor(PropertyId property) const {
+    const Property* p = find(property);
+    return p && p->kind == PropertyKind::Color ? p->color : Color{0, 0, 0, 0};
+}
+
+void Material::setColor(PropertyId property, const Color& value) {
     if (Property* p = findOrAdd(property, PropertyKind::Color)) p->color = value;
 }
 
@@ -119,6 +166,15 @@ Vec2 Material::getTextureOffset(std::string_view property) const {
 }
 
 void Material::setTextureOffset(std::string_view property, const Vec2& offset) {
+    setTextureOffset(propertyId(property), offset);
+}
+
+Vec2 Material::getTextureOffset(PropertyId property) const {
+    const Property* p = find(property);
+    return p && p->kind == PropertyKind::Texture ? p->texture.offset : Vec2(0, 0);
+}
+
+void Material::setTextureOffset(PropertyId property, const Vec2& offset) {
     if (Property* p = findOrAdd(property, PropertyKind::Texture)) p->texture.offset = offset;
 }
 
@@ -128,7 +184,7 @@ Vec2 Material::getTextureScale(std::string_view property) const {
 }
 
 void Material::setTextureScale(std::string_view property, const Vec2& scale) {
-    if (Property* p = findOrAdd(property, PropertyKind::Texture)) p->texture.scale = scale;
+    if (Property* p = findOrAdd(propertyId(property), PropertyKind::Texture)) p->texture.scale = scale;
 }
 
 std::string Material::getTexturePath(std::string_view property) const {
@@ -178,6 +234,7 @@ std::shared_ptr<Material> Material::fromJson(const Json& doc, std::string& error
             }
             Property prop;
             prop.name = p.key();
+            prop.id = propertyId(prop.name);
             prop.kind = kind;
             std::string err;
             bool ok = true;

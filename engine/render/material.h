@@ -32,8 +32,18 @@ public:
         Vec2 offset{0, 0};
         Vec2 scale{1, 1};
     };
+    // A property name as a number: code that sets a property every frame finds
+    // it by comparing numbers instead of strings. The same name gives the
+    // same id for the life of the program.
+    struct PropertyId {
+        int value = 0;
+        bool operator==(const PropertyId&) const = default;
+    };
+    static PropertyId propertyId(std::string_view name);
+
     struct Property {
         std::string name;
+        PropertyId id;
         PropertyKind kind = PropertyKind::Float;
         float number = 0;
         Color color{0, 0, 0, 0};
@@ -59,6 +69,13 @@ public:
     Vec2 getTextureScale(std::string_view property) const;
     void setTextureScale(std::string_view property, const Vec2& scale);
     std::string getTexturePath(std::string_view property) const;
+    // The same, by id.
+    float getFloat(PropertyId property) const;
+    void setFloat(PropertyId property, float value);
+    Color getColor(PropertyId property) const;
+    void setColor(PropertyId property, const Color& value);
+    Vec2 getTextureOffset(PropertyId property) const;
+    void setTextureOffset(PropertyId property, const Vec2& offset);
     const std::vector<Property>& properties() const { return properties_; }
 
     // A separate material with the same properties (and the same path, so a
@@ -74,7 +91,8 @@ public:
 
 private:
     const Property* find(std::string_view property) const;
-    Property* findOrAdd(std::string_view property, PropertyKind kind);
+    const Property* find(PropertyId property) const;
+    Property* findOrAdd(PropertyId property, PropertyKind kind);
     std::vector<Property> properties_;
 };
 

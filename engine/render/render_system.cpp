@@ -10,18 +10,9 @@
 
 namespace cb {
 
-RenderSystem::RenderSystem() {
-    views_.reserve(8);
-    if (!Engine::exists()) return;
-    // Components enabled before the system existed did not find it; list them now.
-    Engine::current().forEachObject([&](GameObject& go) {
-        if (!go.activeInHierarchy()) return;
-        for (const auto& c : go.components()) {
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->isActiveAndEnabled()) add(*cam);
-            if (auto* r = dynamic_cast<Renderer*>(c.get()); r && r->isActiveAndEnabled()) add(*r);
-        }
-    });
-}
+// Built with the engine, before any object, so every camera and renderer
+// finds it when enabled.
+RenderSystem::RenderSystem() { views_.reserve(8); }
 
 RenderSystem::~RenderSystem() {
     // The engine tears scenes down first, so these are normally empty.
@@ -32,10 +23,11 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::find() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
 
-RenderSystem& RenderSystem::install() {
-    Engine& e = Engine::current();
-    if (RenderSystem* s = e.system<RenderSystem>()) return *s;
-    return e.addSystem<RenderSystem>();
+SystemSpec RenderSystem::spec() { return systemSpec<RenderSystem>("RenderSystem"); }
+
+RenderSystem& RenderSystem::get() {
+    if (RenderSystem* s = find()) return *s;
+    missingSystem("RenderSystem");
 }
 
 void RenderSystem::draw() {

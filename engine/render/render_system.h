@@ -21,14 +21,14 @@ class Renderer;
 class RenderSystem final : public EngineSystem {
 public:
 
-    // Picks up every camera and renderer already enabled in the loaded scenes.
     RenderSystem();
     ~RenderSystem() override;
 
-    // The current engine's render system, or null before one was needed.
+    static SystemSpec spec();
+    // The current engine's render system, or null when it has none.
     static RenderSystem* find();
-    // The current engine's render system, installed on first use.
-    static RenderSystem& install();
+    // The current engine's render system (it must have one).
+    static RenderSystem& get();
 
     void afterLateUpdate() override { updateVisibility(); }
     // Builds the frame's draw list and hands it to the back end.
@@ -43,8 +43,7 @@ public:
     // Recomputes Renderer::isVisible for every enabled renderer.
     void updateVisibility();
 
-    // Enabled cameras in the order they were enabled (those enabled before the
-    // system existed come first, in scene order).
+    // Enabled cameras in the order they were enabled.
     const std::vector<Camera*>& cameras() const { return cameras_; }
     std::size_t rendererCount() const { return meshes_.size() + others_.size(); }
 

@@ -49,12 +49,4 @@ void Renderer::OnDisable() {
     if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
 }
 
-void Renderer::Start() {
-    // Installing here rather than in OnEnable: Start runs at a fixed point of
-    // the frame, never inside another system's hook (where adding a system
-    // would disturb the engine's walk over its systems).
-    RenderSystem& s = RenderSystem::install();
-    if (isActiveAndEnabled()) s.add(*this);
-}
-
 }  // namespace cb

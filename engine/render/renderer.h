@@ -34,7 +34,6 @@ public:
     void fields(FieldVisitor& f) override;
     void OnEnable() override;
     void OnDisable() override;
-    void Start() override;
     ~Renderer() override;
 
 private:

@@ -37,7 +37,9 @@ void Canvas::fields(FieldVisitor& f) {
     f("scaleFactor", scaleFactor, above(0));
 }
 
-void Canvas::OnEnable() { UiRoot::of(Engine::current()).addCanvas(*this); }
+void Canvas::OnEnable() {
+    if (UiRoot* r = Engine::current().system<UiRoot>()) r->addCanvas(*this);  // inert in an engine without UI
+}
 
 void Canvas::OnDisable() {
     if (UiRoot* r = Engine::current().system<UiRoot>()) r->removeCanvas(*this);

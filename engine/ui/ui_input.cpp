@@ -25,9 +25,13 @@ bool onEnabledCanvas(const GameObject& go) {
 
 }  // namespace
 
+UiInput::UiInput(Engine& engine) : engine_(engine), root_(UiRoot::of(engine)) {}
+
+SystemSpec UiInput::spec() { return systemSpec<UiInput>("UiInput"); }
+
 UiInput& UiInput::of(Engine& engine) {
-    UiRoot::of(engine);  // installs both
-    return *engine.system<UiInput>();
+    if (UiInput* in = engine.system<UiInput>()) return *in;
+    missingSystem("UiInput");
 }
 
 void UiInput::step(Pointer& p, Vec2 at, bool down, bool up, bool held, Vec2 delta) {

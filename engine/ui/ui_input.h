@@ -26,7 +26,9 @@ class UiRoot;
 
 class UiInput final : public EngineSystem {
 public:
-    UiInput(Engine& engine, UiRoot& root) : engine_(engine), root_(root) {}
+    // Listed after UiRoot, which it works on.
+    explicit UiInput(Engine& engine);
+    static SystemSpec spec();
     static UiInput& of(Engine& engine);
 
     void afterInput() override;

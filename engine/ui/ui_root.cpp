@@ -7,7 +7,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/core/screen.h"
-#include "engine/ui/ui_input.h"
 
 namespace cb {
 namespace {
@@ -30,11 +29,11 @@ Graphic* hitTree(GameObject& go, const UiPlacement& here, Vec2 p) {
 
 }  // namespace
 
+SystemSpec UiRoot::spec() { return systemSpec<UiRoot>("UiRoot"); }
+
 UiRoot& UiRoot::of(Engine& engine) {
     if (UiRoot* r = engine.system<UiRoot>()) return *r;
-    UiRoot& root = engine.addSystem<UiRoot>();
-    engine.addSystem<UiInput>(engine, root);
-    return root;
+    missingSystem("UiRoot");
 }
 
 void UiRoot::addCanvas(Canvas& c) {

@@ -1,7 +1,6 @@
 #pragma once
 // The UI of one engine: the screen size, the enabled canvases and what lies
-// under a screen point. Installed, together with UiInput, the first time a
-// canvas is enabled or the screen size is set.
+// under a screen point. One of the engine's systems (built with it).
 #include <vector>
 
 #include "engine/core/object.h"
@@ -17,6 +16,7 @@ class Graphic;
 
 class UiRoot final : public EngineSystem {
 public:
+    static SystemSpec spec();
     static UiRoot& of(Engine& engine);
 
     Vec2 screenSize() const { return Screen::size(); }

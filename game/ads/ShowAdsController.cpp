@@ -24,11 +24,6 @@ void ShowAdsController::methods(MethodTable& m) {
     m.add("ShowRewardedAd", &ShowAdsController::ShowRewardedAd);
 }
 
-void ShowAdsController::Awake() {
-    Singleton::Awake();
-    FullScreenAds::get();  // the network starts loading its first ads
-}
-
 void ShowAdsController::ShowInterstitialAd() {
     if (!showInterstitialAdsFlag) return;
     FullScreenAds& net = FullScreenAds::get();

@@ -21,7 +21,6 @@ public:
 
     void fields(FieldVisitor& f) override;
     static void methods(MethodTable& m);
-    void Awake() override;
 
     void ShowInterstitialAd();
     // The reward, if earned, is paid through the wallet by its current reward id.

@@ -341,14 +341,17 @@ void GameManager::SendGameAnalyticsEvent(int status) {
 }
 
 void GameManager::Update() {
-    if (skyMaterial) skyMaterial->setFloat("_Rotation", Time::time());
+    // Found once: set every frame, a property name would be searched for every frame.
+    static const Material::PropertyId rotation = Material::propertyId("_Rotation");
+    static const Material::PropertyId mainTex = Material::propertyId(StaticObjects::_MainTex);
+    if (skyMaterial) skyMaterial->setFloat(rotation, Time::time());
     if (Input::getKeyDown(Key::Z)) Next();
     waterOffset += Vec2(Time::deltaTime() * 0.03f);
     if (!IsEnvLoaded) return;
     // A speedometer shows how fast, not which way.
     if (VehicleController* v = busVehicle_.get()) setText(KmhSpeed, std::to_string(std::lround(std::abs(v->speed()) * 5.0f)));
     for (const auto& m : waterMat)
-        if (m) m->setTextureOffset(StaticObjects::_MainTex, waterOffset);
+        if (m) m->setTextureOffset(mainTex, waterOffset);
 }
 
 }  // namespace cb

@@ -10,12 +10,15 @@
 
 namespace cb {
 
+SystemSpec AchievementsService::spec() { return systemSpec<AchievementsService>("AchievementsService"); }
+
 AchievementsService& AchievementsService::get() {
-    Engine& e = Engine::current();
-    if (auto* s = e.system<AchievementsService>()) return *s;
-    return e.addSystem<AchievementsService>(
-        (std::filesystem::path(e.config().dataDir) / "config" / "achievements.json").string());
+    if (auto* s = Engine::current().system<AchievementsService>()) return *s;
+    missingSystem("AchievementsService");
 }
+
+AchievementsService::AchievementsService(Engine& e)
+    : AchievementsService((std::filesystem::path(e.config().dataDir) / "config" / "achievements.json").string()) {}
 
 AchievementsService::AchievementsService(const std::string& definitionsPath) {
     std::vector<std::string> errors;

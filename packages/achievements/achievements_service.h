@@ -15,11 +15,17 @@
 
 namespace cb {
 
+class Engine;
+
 class AchievementsService : public EngineSystem {
 public:
     // The service of the running engine (installed, and the definitions read,
     // on first use; problems of the file are reported then, once).
+    static SystemSpec spec();
+    // The service of the running engine (it must have one).
     static AchievementsService& get();
+    // As the engine builds it: the definitions in the data folder's config.
+    explicit AchievementsService(Engine& engine);
     explicit AchievementsService(const std::string& definitionsPath);
 
     static std::string unlockedKey(int id);

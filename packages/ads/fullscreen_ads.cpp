@@ -10,10 +10,11 @@ FullScreenAds::FullScreenAds() {
     ready(rewarded_);
 }
 
+SystemSpec FullScreenAds::spec() { return systemSpec<FullScreenAds>("FullScreenAds"); }
+
 FullScreenAds& FullScreenAds::get() {
-    Engine& e = Engine::current();
-    if (auto* s = e.system<FullScreenAds>()) return *s;
-    return e.addSystem<FullScreenAds>();
+    if (auto* s = Engine::current().system<FullScreenAds>()) return *s;
+    missingSystem("FullScreenAds");
 }
 
 bool FullScreenAds::ready(Kind& k) {

@@ -12,9 +12,11 @@ namespace cb {
 
 class FullScreenAds : public EngineSystem {
 public:
-    // Installing the network starts loading one ad of each kind, as a network
-    // does when it is set up.
+    // The network starts loading one ad of each kind when it is set up, with
+    // the engine.
     FullScreenAds();
+    static SystemSpec spec();
+    // The network of the running engine (it must have one).
     static FullScreenAds& get();
 
     // How the simulated network behaves (tests and the developer overlay set these).

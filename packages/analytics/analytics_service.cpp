@@ -18,10 +18,11 @@ const char* progressionStatusName(ProgressionStatus s) {
     return "?";
 }
 
+SystemSpec AnalyticsService::spec() { return systemSpec<AnalyticsService>("AnalyticsService"); }
+
 AnalyticsService& AnalyticsService::get() {
-    Engine& e = Engine::current();
-    if (auto* s = e.system<AnalyticsService>()) return *s;
-    return e.addSystem<AnalyticsService>();
+    if (auto* s = Engine::current().system<AnalyticsService>()) return *s;
+    missingSystem("AnalyticsService");
 }
 
 void AnalyticsService::initialize() {

@@ -46,7 +46,8 @@ public:
     AnalyticsService(const AnalyticsService&) = delete;
     ~AnalyticsService() override;
 
-    // The service of the running engine (installed on first use).
+    static SystemSpec spec();
+    // The service of the running engine (it must have one).
     static AnalyticsService& get();
 
     // Starts the service; events sent before it are dropped with an error.

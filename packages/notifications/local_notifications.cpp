@@ -76,20 +76,29 @@ bool fromJson(const Json& j, PendingNotification& out, std::string& error) {
 
 }  // namespace
 
+SystemSpec LocalNotifications::spec() { return systemSpec<LocalNotifications>("LocalNotifications"); }
+
 LocalNotifications& LocalNotifications::get() {
-    Engine& e = Engine::current();
-    if (auto* s = e.system<LocalNotifications>()) return *s;
+    if (auto* s = Engine::current().system<LocalNotifications>()) return *s;
+    missingSystem("LocalNotifications");
+}
+
+namespace {
+std::string pendingFile(const Engine& e) {
     const std::string& dir = e.config().saveDir;
-    auto& s = e.addSystem<LocalNotifications>(dir.empty() ? std::string() : (fs::path(dir) / kFileName).string());
+    return dir.empty() ? std::string() : (fs::path(dir) / kFileName).string();
+}
+}  // namespace
+
+LocalNotifications::LocalNotifications(Engine& e) : LocalNotifications(pendingFile(e)) {
     // Headless runs never reach the desktop; a window run does when the
     // desktop has a notification service.
     if (!e.config().headless && DesktopNotificationDelivery::sessionBusPresent()) {
         const char* path = std::getenv("PATH");
         const std::string name = e.app().productName.empty() ? "citybus" : e.app().productName;
         auto d = std::make_unique<DesktopNotificationDelivery>(path ? path : "", name);
-        if (!d->program().empty()) s.setDelivery(std::move(d));
+        if (!d->program().empty()) setDelivery(std::move(d));
     }
-    return s;
 }
 
 LocalNotifications::LocalNotifications(std::string filePath) : path_(std::move(filePath)) { load(); }

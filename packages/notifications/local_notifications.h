@@ -16,11 +16,18 @@
 
 namespace cb {
 
+class Engine;
+
 class LocalNotifications : public EngineSystem {
 public:
     // The service of the running engine (installed on first use, when it
     // reads the pending entries of earlier runs).
+    static SystemSpec spec();
+    // The service of the running engine (it must have one).
     static LocalNotifications& get();
+    // As the engine builds it: pending notes in the save folder, desktop
+    // delivery when a window run finds a notification service.
+    explicit LocalNotifications(Engine& engine);
     explicit LocalNotifications(std::string filePath);
     ~LocalNotifications() override;
 

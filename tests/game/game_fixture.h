@@ -4,12 +4,14 @@
 #include "engine/register_engine_components.h"
 #include "game/register_game_components.h"
 #include "packages/register_package_components.h"
+#include "packages/system_list.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
 
 class GameTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return systemList(); }
     void SetUp() override {
         EngineTest::SetUp();
         registerEngineComponents();

@@ -15,6 +15,7 @@ EngineConfig EngineTest::defaultConfig() const {
     EngineConfig c;
     c.dataDir = repoPath("tests/data");
     c.headless = true;
+    c.systems = systems();
     return c;
 }
 

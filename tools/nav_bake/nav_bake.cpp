@@ -24,6 +24,7 @@
 #include "engine/register_engine_components.h"
 #include "game/register_game_components.h"
 #include "packages/register_package_components.h"
+#include "packages/system_list.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int run(const Options& o) {
     cb::EngineConfig cfg;
     cfg.dataDir = o.dataDir;
     cfg.headless = true;
+    cfg.systems = cb::systemList();
     cb::Engine engine(cfg);
 
     if (!engine.sceneExists(o.scene)) {

@@ -16,6 +16,7 @@ namespace cb::test {
 
 class AudioSourceTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {AudioSystem::spec()}; }
     void SetUp() override {
         EngineTest::SetUp();
         registerAudioComponents();
@@ -29,7 +30,7 @@ protected:
         pcm.samples.assign(static_cast<std::size_t>(seconds * 1000), 0);
         return std::make_shared<AudioClip>(std::move(pcm));
     }
-    AudioSystem& audio() { return AudioSystem::install(engine()); }
+    AudioSystem& audio() { return AudioSystem::of(engine()); }
     const std::vector<PlayedSound>& played() { return audio().silent()->played(); }
     Scene* loadFixture(const std::string& name) {
         std::ifstream f(repoPath("tests/data/scenes/" + name + ".json"));

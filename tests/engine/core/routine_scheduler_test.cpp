@@ -137,6 +137,50 @@ TEST_F(RoutineTest, EndOfFrameConditionAndFixedStep) {
     EXPECT_EQ(order, (std::vector<std::string>{"eof", "fixed", "cond"}));
 }
 
+TEST_F(RoutineTest, AConditionKeepsItsStateAndIsNotAskedOnceItsRoutineStops) {
+    int asked = 0;
+    bool done = false;
+    // A stateful condition: true on its third call. It lives in the routine's
+    // frame, so its count carries from frame to frame.
+    auto counting = [&]() -> Routine {
+        co_await WaitUntil{[&asked, n = 0]() mutable { ++asked; return ++n == 3; }};
+        done = true;
+    };
+    runner->startCoroutine(counting());
+    frames(4);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(asked, 3);
+
+    asked = 0;
+    auto never = [&]() -> Routine { co_await WaitUntil{[&asked] { ++asked; return false; }}; };
+    RoutineHandle h = runner->startCoroutine(never());
+    frames(2);
+    EXPECT_EQ(asked, 2);
+    h.stop();
+    frames(2);
+    EXPECT_EQ(asked, 2) << "a stopped routine's condition (gone with its frame) is not called";
+}
+
+// A condition too big for std::function's inline room, waited on afresh every
+// frame: its capture was once freed twice, by the scheduler and by the frame.
+class Poller : public Behaviour {
+public:
+    int a = 0, b = 0, polls = 0;
+    Routine Poll() {
+        for (;;) co_await WaitUntil{[this, pa = &a, pb = &b] { return ++polls + *pa + *pb > 0; }};
+    }
+};
+
+TEST_F(RoutineTest, ALargeConditionIsWaitedOnAgainEveryFrame) {
+    std::vector<Poller*> pollers;
+    for (int i = 0; i < 10; ++i) {
+        pollers.push_back(engine().createObject("p")->addComponent<Poller>());
+        pollers.back()->startCoroutine(pollers.back()->Poll());
+    }
+    frames(5);
+    for (const Poller* p : pollers) EXPECT_EQ(p->polls, 5);
+}
+
 TEST_F(RoutineTest, InvokeCallsByNameAfterADelay) {
     registerTestComponents();
     journal().clear();

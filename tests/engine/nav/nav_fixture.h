@@ -12,6 +12,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_system.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
@@ -21,6 +22,7 @@ inline const Vec3 kSouthEast{58, 0, 0};
 
 class NavTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {NavMeshSystem::spec()}; }
     void SetUp() override;
 
     // Loads a scene file through the engine, as the game does.

@@ -38,6 +38,7 @@ public:
 
 class PhysicsTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {PhysicsWorld::spec()}; }
     void SetUp() override;
 
     PhysicsWorld& world() { return PhysicsWorld::get(); }

@@ -168,6 +168,68 @@ TEST_F(QueryTest, QueriesSeeNewCollidersAtOnceAndCodeMovedOnesAfterASync) {
     EXPECT_EQ(Physics::overlapSphere(Vec3(50, 0, 0), 1.0f).size(), 0u);
 }
 
+// A static box deep in a hierarchy, moved in each way code can move it: the
+// step notices through the moved transform alone, never by polling.
+struct StaticMoveCase {
+    const char* name;
+    void (*move)(GameObject& top, GameObject& mid, GameObject& leaf, GameObject& other);
+    Vec3 expected;  // where the box is found after one step
+};
+
+class StaticMoveTest : public QueryTest, public ::testing::WithParamInterface<StaticMoveCase> {};
+
+TEST_P(StaticMoveTest, AStaticColliderIsFoundWhereItWasMoved) {
+    const StaticMoveCase& c = GetParam();
+    GameObject* top = object("top", Vec3(0, 0, 0));
+    GameObject* mid = object("mid", Vec3(0, 0, 0), top->transform());
+    GameObject* deep = mid;
+    for (int i = 0; i < 5; ++i) deep = object("link", Vec3(0, 0, 0), deep->transform());  // deeper than a watch keeps
+    GameObject* leaf = object("leaf", Vec3(0, 0, 0), deep->transform());
+    GameObject* other = object("other", Vec3(0, 0, 40));
+    box(leaf, Vec3(1));
+    box(object("bystander", Vec3(0, 0, -20)), Vec3(1));
+    frames(1);
+    ASSERT_EQ(Physics::overlapSphere(Vec3(0), 0.5f).size(), 1u);
+    c.move(*top, *mid, *leaf, *other);
+    frames(2);
+    EXPECT_EQ(Physics::overlapSphere(c.expected, 0.5f).size(), 1u) << c.name;
+    if (c.expected != Vec3(0)) {
+        EXPECT_EQ(Physics::overlapSphere(Vec3(0), 0.5f).size(), 0u) << c.name;
+    }
+    EXPECT_EQ(Physics::overlapSphere(Vec3(0, 0, -20), 0.5f).size(), 1u) << "the unmoved one stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, StaticMoveTest,
+    ::testing::Values(
+        StaticMoveCase{"leaf local position", [](GameObject&, GameObject&, GameObject& l, GameObject&) {
+                           l.transform()->setLocalPosition(Vec3(10, 0, 0)); }, Vec3(10, 0, 0)},
+        StaticMoveCase{"top world position", [](GameObject& t, GameObject&, GameObject&, GameObject&) {
+                           t.transform()->setPosition(Vec3(0, 10, 0)); }, Vec3(0, 10, 0)},
+        StaticMoveCase{"middle turned", [](GameObject&, GameObject& m, GameObject& l, GameObject&) {
+                           l.transform()->setLocalPosition(Vec3(5, 0, 0));
+                           m.transform()->setLocalEulerAngles(Vec3(0, 90, 0)); }, Vec3(0, 0, -5)},
+        StaticMoveCase{"middle re-parented, keeping its local place", [](GameObject&, GameObject& m, GameObject&, GameObject& o) {
+                           m.transform()->setParent(o.transform(), false); }, Vec3(0, 0, 40)},
+        StaticMoveCase{"leaf re-parented to the root, keeping its world place", [](GameObject& t, GameObject&, GameObject& l, GameObject&) {
+                           t.transform()->setPosition(Vec3(0, 0, 7));
+                           l.transform()->setParent(nullptr); }, Vec3(0, 0, 7)},
+        StaticMoveCase{"top rotated about a point", [](GameObject& t, GameObject&, GameObject&, GameObject&) {
+                           t.transform()->rotateAround(Vec3(5, 0, 0), Vec3(0, 1, 0), 180); }, Vec3(10, 0, 0)}),
+    [](const ::testing::TestParamInfo<StaticMoveCase>& i) { return std::to_string(i.index); });
+
+TEST_F(QueryTest, AStaticMovedAndThenDestroyedInOneFrameLeavesNothingBehind) {
+    GameObject* top = object("top", Vec3(0, 0, 0));
+    GameObject* leaf = object("leaf", Vec3(0, 0, 0), top->transform());
+    box(leaf, Vec3(1));
+    frames(1);
+    top->transform()->setPosition(Vec3(3, 0, 0));
+    destroy(top);
+    frames(2);
+    EXPECT_EQ(Physics::overlapSphere(Vec3(3, 0, 0), 0.5f).size(), 0u);
+    EXPECT_EQ(world().colliderCount(), 0u);
+}
+
 TEST_F(QueryTest, MeshRaysAndOverlapsFollowItsTransformAndScale) {
     GameObject* ramp = object("ramp", Vec3(100, 2, 0));
     ramp->transform()->setLocalScale(Vec3(3, 1, 1));

@@ -143,8 +143,7 @@ TEST_F(CameraTest, LensDataOutOfRangeStopsTheLoad) {
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
     Camera* plain = makeCamera("plain");
     Camera* a = makeCamera("a", {}, {}, "MainCamera");
-    ASSERT_EQ(RenderSystem::find(), nullptr);
-    EXPECT_EQ(Camera::main(), a) << "cameras enabled before the render system existed are found";
+    EXPECT_EQ(Camera::main(), a) << "the first tagged one, not the first one";
     Camera* b = makeCamera("b", {}, {}, "MainCamera");
     EXPECT_EQ(Camera::allCameras(), (std::vector<Camera*>{plain, a, b}));
 

@@ -26,7 +26,7 @@ protected:
         r->setSharedMaterial(std::move(m));
         return r;
     }
-    const DrawList& list() { return RenderSystem::install().drawList(); }
+    const DrawList& list() { return RenderSystem::get().drawList(); }
 };
 
 TEST_F(DrawListTest, BatchesShareMeshShaderAndTextureAndDrawSkyOpaqueTransparentInOrder) {
@@ -59,7 +59,7 @@ TEST_F(DrawListTest, BatchesShareMeshShaderAndTextureAndDrawSkyOpaqueTransparent
     EXPECT_FLOAT_EQ(list().instances()[batches[1].first + 1].color.b, 1);
     // Quality 2 (the app's level 1): a shadow pass over the opaque batches, then one call a batch.
     EXPECT_EQ(list().environment().quality, 2);
-    EXPECT_EQ(RenderSystem::install().backend().drawCalls(), 2 + 4);
+    EXPECT_EQ(RenderSystem::get().backend().drawCalls(), 2 + 4);
 }
 
 TEST_F(DrawListTest, WorldMatrixCarriesTheFilterSizeAndTilingFollowsTheLongSide) {

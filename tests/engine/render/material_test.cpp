@@ -42,6 +42,27 @@ TEST_F(MaterialTest, LoadsNamedPropertiesFromItsFile) {
     EXPECT_EQ(m->getFloat("_MainTex"), 0.0f);
 }
 
+TEST_F(MaterialTest, PropertiesByIdAreTheSameAsByName) {
+    std::string error;
+    auto m = Material::load("materials/Shared.json", error);
+    ASSERT_TRUE(m) << error;
+    const Material::PropertyId tex = Material::propertyId("_MainTex");
+    EXPECT_EQ(tex, Material::propertyId(std::string("_MainTex"))) << "one id per name";
+    EXPECT_NE(tex, Material::propertyId("_Glossiness"));
+    EXPECT_EQ(m->getTextureOffset(tex), Vec2(0.5f, 0)) << "a property read from the file has its id";
+    m->setTextureOffset(tex, Vec2(0.25f, 1));
+    EXPECT_EQ(m->getTextureOffset("_MainTex"), Vec2(0.25f, 1));
+
+    const Material::PropertyId spin = Material::propertyId("_SpinById");
+    m->setFloat(spin, 4);
+    EXPECT_FLOAT_EQ(m->getFloat("_SpinById"), 4) << "setting by id adds the property under its name";
+    m->setColor(spin, Color{1, 1, 1, 1});
+    EXPECT_TRUE(Log::contains("property '_SpinById' is a float, not a colour", LogLevel::Error));
+    EXPECT_FLOAT_EQ(m->getFloat(spin), 4);
+    m->setFloat(Material::PropertyId{}, 1);
+    EXPECT_TRUE(Log::contains("no property has id 0", LogLevel::Error));
+}
+
 TEST_F(MaterialTest, RenderersNamingOneFileShareOneMaterial) {
     loadFixture("render_materials");
     auto* a = find<MeshRenderer>("PondA");

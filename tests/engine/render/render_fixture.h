@@ -10,12 +10,14 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/register_render.h"
+#include "engine/render/render_system.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
 
 class RenderTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {RenderSystem::spec()}; }
     void SetUp() override {
         EngineTest::SetUp();
         registerRenderComponents();

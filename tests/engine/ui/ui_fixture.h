@@ -8,6 +8,8 @@
 #include "engine/core/scene_builder.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/ui_elements.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_root.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
@@ -28,6 +30,7 @@ public:
 
 class UiTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {UiRoot::spec(), UiInput::spec()}; }
     void SetUp() override;
 
     // Loads tests/data/scenes/<name>.json as the only scene; fails the test on a load error.

@@ -11,6 +11,7 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "game/audio/SoundManager.h"
 #include "game/register_game_components.h"
+#include "packages/system_list.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
@@ -24,6 +25,7 @@ public:
     };
 
 protected:
+    std::vector<SystemSpec> systems() const override { return systemList(); }
     void SetUp() override {
         EngineTest::SetUp();
         registerAudioComponents();
@@ -38,7 +40,7 @@ protected:
         for (int i = 0; i < 5 && !op->isDone(); ++i) frames(1);
         ASSERT_TRUE(op->isDone()) << op->error();
     }
-    const std::vector<PlayedSound>& played() { return AudioSystem::install(engine()).silent()->played(); }
+    const std::vector<PlayedSound>& played() { return AudioSystem::of(engine()).silent()->played(); }
 
     // What started on `source`, clip file names without folder or extension.
     std::vector<Play> playsOn(const Ref<AudioSource>& source) {
@@ -140,9 +142,9 @@ TEST_F(SoundManagerTest, TwoQuickDoorPressesRunTwoOverlappingSequences) {
     seconds(0.5f);
     sm->navigationSounds();
     seconds(0.4f);
-    EXPECT_EQ(AudioSystem::install(engine()).voiceCount(*sm->soundsAudioSource), 1u);
+    EXPECT_EQ(AudioSystem::of(engine()).voiceCount(*sm->soundsAudioSource), 1u);
     seconds(0.2f);  // the first Announce is still playing when the second begins
-    EXPECT_EQ(AudioSystem::install(engine()).voiceCount(*sm->soundsAudioSource), 2u);
+    EXPECT_EQ(AudioSystem::of(engine()).voiceCount(*sm->soundsAudioSource), 2u);
     seconds(12.0f);
     std::vector<std::uint64_t> at;
     for (const Play& p : playsOn(sm->soundsAudioSource)) at.push_back(p.frame);
@@ -177,7 +179,7 @@ TEST_F(SoundManagerTest, TheStopSoundIsChosenUniformlyAndNeverOutsideTheArray) {
         EXPECT_NEAR(count[c], draws / 3, 100) << c;  // about four standard deviations
 
     sm->nextstopsound.resize(1);
-    AudioSystem::install(engine()).silent()->clear();
+    AudioSystem::of(engine()).silent()->clear();
     for (int i = 0; i < 20; ++i) sm->PlayRandomStopSound();
     for (const Play& p : playsOn(sm->soundsAudioSource)) EXPECT_EQ(p.clip, "stop_a");
 
@@ -204,7 +206,7 @@ TEST_F(SoundManagerTest, OneShotsVolumesAndTheOperationsBoundByName) {
     sm->ChangeMusic();
     sm->PlayOneShotClip(sm->buttonClickClip);
     sm->PlayOneShotClip(sm->Announce);
-    EXPECT_EQ(AudioSystem::install(engine()).voiceCount(*sm->soundsAudioSource), 2u);
+    EXPECT_EQ(AudioSystem::of(engine()).voiceCount(*sm->soundsAudioSource), 2u);
     sm->StopOneShotClip();
     EXPECT_FALSE(sm->soundsAudioSource->isPlaying());
     EXPECT_TRUE(sm->bgAudioSource->isPlaying()) << "stopping the one-shots leaves the music";
@@ -219,15 +221,18 @@ TEST_F(SoundManagerTest, OneShotsVolumesAndTheOperationsBoundByName) {
     EXPECT_FLOAT_EQ(sm->soundsAudioSource->volume, 0.3f);
     EXPECT_FLOAT_EQ(sm->bgAudioSource->volume, 0.6f);
     frames(1);
-    EXPECT_FLOAT_EQ(AudioSystem::install(engine()).voices()[0].gain, 0.6f) << "the music is heard at its new volume";
+    EXPECT_FLOAT_EQ(AudioSystem::of(engine()).voices()[0].gain, 0.6f) << "the music is heard at its new volume";
     sm->SetMusicFx(2.0f);
     frames(1);
-    EXPECT_FLOAT_EQ(AudioSystem::install(engine()).voices()[0].gain, 1.0f) << "heard no louder than full";
+    EXPECT_FLOAT_EQ(AudioSystem::of(engine()).voices()[0].gain, 1.0f) << "heard no louder than full";
 }
 
 // The game's own clips: one file under data/audio per clip field, named after
 // it, each loading and of a plausible length.
-class SoundManagerDataTest : public EngineTest {};
+class SoundManagerDataTest : public EngineTest {
+protected:
+    std::vector<SystemSpec> systems() const override { return systemList(); }
+};
 
 TEST_F(SoundManagerDataTest, EveryClipFieldHasAFileNamedAfterItThatLoads) {
     EngineConfig cfg = defaultConfig();

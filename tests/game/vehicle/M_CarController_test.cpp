@@ -68,7 +68,7 @@ TEST_F(BusZonesTest, ABusStopDwellRunsToItsEndEvenAfterTheBusLeaves) {
 }
 
 TEST_F(BusZonesTest, TurnHintsSpeakOnceInThreeSeconds) {
-    const auto& played = AudioSystem::install(engine()).silent()->played();
+    const auto& played = AudioSystem::of(engine()).silent()->played();
     const std::size_t before = played.size();
     bus().OnTriggerEnter(zone("turnleft"));
     seconds(1);

@@ -14,6 +14,8 @@
 #include "packages/achievements/achievements_list.h"
 #include "packages/achievements/achievements_service.h"
 #include "packages/achievements/register_achievements.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_root.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
@@ -52,6 +54,7 @@ constexpr const char* kDefinitions = R"({"achievements": [
 
 class AchievementsTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {UiRoot::spec(), UiInput::spec(), AchievementsService::spec()}; }
     void SetUp() override {
         EngineTest::SetUp();
         registerUiComponents();
@@ -170,8 +173,8 @@ struct BadDefinitions {
 class BadDefinitionsTest : public AchievementsTest, public ::testing::WithParamInterface<BadDefinitions> {};
 
 TEST_P(BadDefinitionsTest, AreReportedOnceAndTheListStillOpens) {
-    useData(GetParam().text);
     Log::clear();
+    useData(GetParam().text);  // the service reads the file as the engine is made
     GameObject* grid = engine().createObject("Grid");
     GameObject* panel = engine().createObject("Panel");
     panel->setActive(false);

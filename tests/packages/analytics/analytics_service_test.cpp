@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 class AnalyticsServiceTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override { return {AnalyticsService::spec()}; }
     AnalyticsService& started(bool onDisk) {
         if (onDisk) {
             EngineConfig cfg = defaultConfig();

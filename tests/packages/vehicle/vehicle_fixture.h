@@ -10,12 +10,19 @@
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "packages/vehicle/vehicle_controller.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_root.h"
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
 
 class VehicleTest : public EngineTest {
 protected:
+    std::vector<SystemSpec> systems() const override {
+        return {PhysicsWorld::spec(), UiRoot::spec(), UiInput::spec(), RenderSystem::spec()};
+    }
     void SetUp() override;
 
     // Loads tests/data/scenes/<name>.json as the only scene; fails the test on a load error.
