@@ -40,6 +40,36 @@ bool pngSize(const std::uint8_t* b, std::size_t n, std::uint32_t& w, std::uint32
     return true;
 }
 
+// This stb_image builds a JPEG Huffman table before checking that its code
+// counts fit the 256 symbols it has room for (and reads a table even past the
+// end of its segment), so one that claims more writes past the table. Every
+// table stb could read starts after a 0xFF 0xC4 marker; all are checked as
+// stb would read them, and false means one does not fit.
+bool jpegTablesFit(const std::uint8_t* b, std::size_t n) {
+    for (std::size_t i = 0; i + 4 <= n; ++i) {
+        if (b[i] != 0xFF || b[i + 1] != 0xC4) continue;
+        long left = (static_cast<long>(b[i + 2]) << 8 | b[i + 3]) - 2;
+        for (std::size_t p = i + 4; left > 0 && p < n;) {
+            std::size_t symbols = 0;  // stb reads zeros past the end
+            for (std::size_t k = p + 1; k <= p + 16 && k < n; ++k) symbols += b[k];
+            if (symbols > 256) return false;
+            p += 17 + symbols;
+            left -= static_cast<long>(17 + symbols);
+        }
+    }
+    return true;
+}
+
+// And it copies an empty first IDAT chunk from a null buffer.
+bool pngFirstDataEmpty(const std::uint8_t* b, std::size_t n) {
+    for (std::size_t i = 8; i + 8 <= n;) {
+        const std::uint32_t len = std::uint32_t(b[i]) << 24 | std::uint32_t(b[i + 1]) << 16 | std::uint32_t(b[i + 2]) << 8 | b[i + 3];
+        if (std::memcmp(b + i + 4, "IDAT", 4) == 0) return len == 0;
+        i += 12 + static_cast<std::size_t>(len);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> Texture::decode(const std::uint8_t* bytes, std::size_t size, std::string& error,
@@ -54,6 +84,18 @@ std::shared_ptr<Texture> Texture::decode(const std::uint8_t* bytes, std::size_t 
     }
     const int len = static_cast<int>(size);
     int w = 0, h = 0, channels = 0;
+    // Reading the header already builds the tables; stb takes as JPEG
+    // whatever is not a PNG, even after fill bytes.
+    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
+    const bool png = size >= 4 && std::memcmp(bytes, kPng, 4) == 0;
+    if (!png && !jpegTablesFit(bytes, size)) {
+        error = "the image data is damaged (a JPEG Huffman table has more than 256 codes)";
+        return nullptr;
+    }
+    if (png && pngFirstDataEmpty(bytes, size)) {
+        error = "the image data is damaged (the first PNG data chunk is empty)";
+        return nullptr;
+    }
     // The header alone first: sizes are checked before any pixel is allocated.
     if (!stbi_info_from_memory(bytes, len, &w, &h, &channels)) {
         std::uint32_t pw = 0, ph = 0;
