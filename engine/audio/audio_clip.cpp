@@ -40,7 +40,7 @@ std::shared_ptr<AudioClip> decodeAudioClip(const std::string& name, const std::v
         nlohmann::json doc;
         try {
             doc = nlohmann::json::parse(bytes.begin(), bytes.end());
-        } catch (const nlohmann::json::parse_error& e) {
+        } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
             error = cat("not valid JSON: ", e.what());
             return nullptr;
         }

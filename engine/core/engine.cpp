@@ -34,7 +34,7 @@ bool readJsonFile(const fs::path& file, Json& out, std::string& error) {
         try {
             Json ignored = Json::parse(in);
             (void)ignored;
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {  // also a number too large for a double
             error = cat(file.filename().string(), ": not valid JSON: ", e.what());
             return false;
         }

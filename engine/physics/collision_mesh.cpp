@@ -148,7 +148,7 @@ std::shared_ptr<CollisionMesh> CollisionMesh::load(const std::string& path, std:
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // also a number too large for a double
         error = cat("not valid JSON: ", e.what());
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_codecs.h"
 #include "engine/audio/register_audio.h"
 #include "engine/core/random.h"
@@ -403,6 +404,13 @@ TEST_F(ClipLoaderTest, ABrokenClipStopsTheSceneLoadNamingObjectFieldAndCause) {
     for (const char* part : {"scenes/audio_broken.json", "'Radio'", "field 'clip'", "audio/broken_truncated.wav",
                              "truncated"})
         EXPECT_NE(err.find(part), std::string::npos) << part << " missing from: " << err;
+}
+
+TEST(ClipSynth, ANumberTooLargeForADoubleIsRefusedNotThrown) {
+    const std::string text = R"({"generate": "tone", "frequency": 1e999, "seconds": 0.3})";
+    std::string err;
+    EXPECT_FALSE(decodeAudioClip("big.json", std::vector<std::uint8_t>(text.begin(), text.end()), err));
+    EXPECT_NE(err.find("not valid JSON"), std::string::npos) << err;
 }
 
 }  // namespace cb::test
