@@ -21,7 +21,15 @@
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#ifdef __clang__
+// Its decoders let intermediate sums of damaged data wrap, by design; the
+// sanitizers still check it for everything else.
+#pragma clang attribute push(__attribute__((no_sanitize("signed-integer-overflow"))), apply_to = function)
+#endif
 #include <stb/stb_image.h>
+#ifdef __clang__
+#pragma clang attribute pop
+#endif
 #pragma GCC diagnostic pop
 
 namespace cb {
@@ -60,6 +68,52 @@ bool jpegTablesFit(const std::uint8_t* b, std::size_t n) {
     return true;
 }
 
+// A scan decoded with a Huffman table that no DHT before it defined reads
+// past the end of the (never filled) table. Walks the markers (and the coded
+// data between them) and says false when a scan names such a table.
+bool jpegScansHaveTables(const std::uint8_t* b, std::size_t n) {
+    bool defined[2][4] = {};
+    bool progressive = false;
+    for (std::size_t i = 0; i + 4 <= n;) {
+        const std::uint8_t m = b[i + 1];
+        if (b[i] != 0xFF || m == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            i += 2;
+            continue;
+        }
+        if (m == 0xD9) break;
+        const std::size_t len = static_cast<std::size_t>(b[i + 2]) << 8 | b[i + 3];
+        if (m == 0xC2) progressive = true;
+        if (m == 0xC4) {
+            long left = static_cast<long>(len) - 2;
+            for (std::size_t p = i + 4; left > 0 && p < n;) {
+                if ((b[p] >> 4) <= 1 && (b[p] & 15) <= 3) defined[b[p] >> 4][b[p] & 15] = true;
+                std::size_t symbols = 0;
+                for (std::size_t k = p + 1; k <= p + 16 && k < n; ++k) symbols += b[k];
+                p += 17 + symbols;
+                left -= static_cast<long>(17 + symbols);
+            }
+        }
+        if (m == 0xDA && i + 5 <= n) {
+            const std::size_t count = b[i + 4];
+            const std::size_t tail = i + 5 + 2 * count;  // Ss, Se, Ah/Al
+            for (std::size_t k = 0; tail + 2 < n && k < count; ++k) {
+                const int dc = b[i + 6 + 2 * k] >> 4, ac = b[i + 6 + 2 * k] & 15;
+                if (dc > 3 || ac > 3) continue;  // stb refuses these itself
+                const bool first = b[tail] == 0, refining = (b[tail + 2] >> 4) != 0;
+                const bool needDc = progressive ? first && !refining : true;
+                const bool needAc = progressive ? !first : true;
+                if ((needDc && !defined[0][dc]) || (needAc && !defined[1][ac])) return false;
+            }
+        }
+        i += 2 + len;
+    }
+    return true;
+}
+
 // And it copies an empty first IDAT chunk from a null buffer.
 bool pngFirstDataEmpty(const std::uint8_t* b, std::size_t n) {
     for (std::size_t i = 8; i + 8 <= n;) {
@@ -90,6 +144,10 @@ std::shared_ptr<Texture> Texture::decode(const std::uint8_t* bytes, std::size_t 
     const bool png = size >= 4 && std::memcmp(bytes, kPng, 4) == 0;
     if (!png && !jpegTablesFit(bytes, size)) {
         error = "the image data is damaged (a JPEG Huffman table has more than 256 codes)";
+        return nullptr;
+    }
+    if (!png && !jpegScansHaveTables(bytes, size)) {
+        error = "the image data is damaged (a JPEG scan uses a Huffman table that is not defined)";
         return nullptr;
     }
     if (png && pngFirstDataEmpty(bytes, size)) {

@@ -107,7 +107,10 @@ TEST_F(KeyValueStoreKillTest, AKilledWriterLeavesExactlyOneWholeFrame) {
         Log::clear();
         KeyValueStore s(path);
         ASSERT_TRUE(s.persistent()) << s.lastError();
-        EXPECT_FALSE(Log::contains("save store", LogLevel::Warning)) << Log::lines().front().text;
+        // Killed before its first commit, the writer leaves the empty file SQLite made.
+        if (done > 0 || !Log::contains("was empty (0 bytes)", LogLevel::Warning)) {
+            EXPECT_FALSE(Log::contains("save store", LogLevel::Warning)) << Log::lines().front().text;
+        }
         ASSERT_EQ(integrity(path), "ok");
         const int held = s.getInt("Frame");
         // Committed frames survive; the one being written is there whole or not at all.
