@@ -72,7 +72,7 @@ public:
 
 private:
     using Map = std::unordered_map<std::string, Value>;
-    enum class Outcome { Ok, Damaged, Busy, ReadOnly, Unavailable };
+    enum class Outcome { Ok, Damaged, Unwritable, Busy, ReadOnly, Unavailable };
     void start(int waitMs);
     Outcome openFile(int waitMs, Map& loaded);
     Outcome openReadOnly(int waitMs, Map& loaded);
@@ -83,7 +83,7 @@ private:
     void adopt(Map loaded);
     bool prepare();
     void closeDb();
-    bool moveAside(const std::string& why);
+    bool moveAside(const std::string& why, const char* then = "started a new store");
     void fail(const std::string& what);
     void set(const std::string& key, Value v);
     void markClean();

@@ -64,6 +64,20 @@ void KeyValueStore::start(int waitMs) {
     } else {
         r = openFile(waitMs, loaded);
         if (r == Outcome::Damaged) r = moveAside(lastError_) ? openFile(waitMs, loaded) : Outcome::Unavailable;
+        if (r == Outcome::Unwritable) {
+            // Readable but never writable again: its values go into a new
+            // store, so saving resumes and nothing is lost.
+            Map carried = std::move(loaded);
+            for (auto& entry : carried) entry.second.dirty = true;
+            r = moveAside(lastError_, "started a new store with its values") ? openFile(waitMs, loaded) : Outcome::ReadOnly;
+            if (r == Outcome::Ok) loaded = std::move(carried);
+            if (r == Outcome::ReadOnly) {
+                Log::error(cat("save store: ", lastError_));
+                closeDb();
+                readOnly_ = true;
+                loaded = std::move(carried);
+            }
+        }
     }
     switch (r) {
         case Outcome::Ok:
@@ -83,6 +97,7 @@ void KeyValueStore::start(int waitMs) {
             deferred_ = true;
             return;
         case Outcome::Damaged:
+        case Outcome::Unwritable:
         case Outcome::Unavailable:
             closeDb();
             deferred_ = false;
@@ -116,6 +131,17 @@ KeyValueStore::Outcome KeyValueStore::openFile(int waitMs, Map& loaded) {
     }
     if (o == Outcome::ReadOnly) return openReadOnly(waitMs, loaded);
     if (o != Outcome::Ok) return o;
+    // A header this SQLite will not write (a newer file format, or a damaged
+    // version byte) reads well and refuses every commit: found here, once.
+    // (A write that changes nothing, rolled back: beginning alone does not tell.)
+    const int probe = sqlite3_exec(db_, "BEGIN IMMEDIATE; DELETE FROM prefs WHERE key IS NULL", nullptr, nullptr, nullptr);
+    const std::string says = sqlite3_errmsg(db_);
+    const bool refused = probe != SQLITE_OK && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_READONLY;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (refused) {
+        lastError_ = cat("'", path_, "' cannot be written by this game (", says, ")");
+        return Outcome::Unwritable;
+    }
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // Frames never wait: a busy commit keeps its changes for the next one.
     sqlite3_busy_timeout(db_, 0);
@@ -328,7 +354,7 @@ bool KeyValueStore::prepare() {
     return true;
 }
 
-bool KeyValueStore::moveAside(const std::string& why) {
+bool KeyValueStore::moveAside(const std::string& why, const char* then) {
     closeDb();
     std::error_code ec;
     std::string aside = path_ + ".corrupt";
@@ -350,7 +376,7 @@ bool KeyValueStore::moveAside(const std::string& why) {
         }
         moved.emplace_back(from, aside + suffix);
     }
-    Log::error(cat("save store: ", why, "; kept it as '", aside, "' and started a new store"));
+    Log::error(cat("save store: ", why, "; kept it as '", aside, "' and ", then));
     return true;
 }
 

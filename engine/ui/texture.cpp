@@ -22,9 +22,9 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wunused-but-set-variable"
 #ifdef __clang__
-// Its decoders let intermediate sums of damaged data wrap, by design; the
+// Its decoders let sums and bit shifts of damaged data overflow, by design; the
 // sanitizers still check it for everything else.
-#pragma clang attribute push(__attribute__((no_sanitize("signed-integer-overflow"))), apply_to = function)
+#pragma clang attribute push(__attribute__((no_sanitize("signed-integer-overflow", "shift"))), apply_to = function)
 #endif
 #include <stb/stb_image.h>
 #ifdef __clang__

@@ -171,6 +171,13 @@ TEST_F(KeyValueStoreTest, EachBadSaveGetsItsLineIsKeptAndTheGameStarts) {
          LogLevel::Error, "save store: '{file}' is not a save store (its 'prefs' table has no primary key 'key'); kept it as '{file}.corrupt' and started a new store", true},
         {"another program's database", [](const fs::path& f) { sql(f, "CREATE TABLE songs(title TEXT);"); },
          LogLevel::Error, "save store: '{file}' is not a save store (it has no table 'prefs'); kept it as '{file}.corrupt' and started a new store", true},
+        {"a header this SQLite will not write", [](const fs::path& f) {
+             goodStore(f, 0);
+             std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+             io.seekp(18);
+             io.put('\x22');  // the file format's write version
+         },
+         LogLevel::Error, "save store: '{file}' cannot be written by this game (attempt to write a readonly database); kept it as '{file}.corrupt' and started a new store with its values", true},
         {"a value of an unknown kind", [](const fs::path& f) {
              goodStore(f, 0);
              sql(f, "INSERT INTO prefs VALUES('Odd', 7, 1);");
@@ -197,11 +204,13 @@ TEST_F(KeyValueStoreTest, EachBadSaveGetsItsLineIsKeptAndTheGameStarts) {
         }
         // The game plays on and saves again.
         EXPECT_TRUE(engine().store().persistent());
+        const int coins = PlayerPrefs::getInt("Coins");
         PlayerPrefs::setInt("CurrentLevel", 3);
         frames(2);
         Log::clear();
         restart(saving());
         EXPECT_EQ(PlayerPrefs::getInt("CurrentLevel"), 3);
+        EXPECT_EQ(PlayerPrefs::getInt("Coins"), coins);  // what was carried over stays
         EXPECT_FALSE(Log::contains("new store", LogLevel::Warning));
     }
 }
