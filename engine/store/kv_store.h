@@ -6,11 +6,12 @@
 // that writes several keys lands whole or not at all.
 //
 // Only a file that is really damaged (not a database, failing its check, or
-// not shaped like a store) is kept aside and a new one started. A file another
-// program holds locked is waited for briefly, then played on in memory and
-// retried; a read-only file is loaded and changes stay in memory; a write that
-// fails keeps the values in memory and is retried at the next commit. No
-// -wal or -shm file is ever deleted: another connection may hold it.
+// not shaped like a store) is kept aside and a new one started; one SQLite
+// reads but will not write is kept aside too, its values carried over. A
+// file another program holds locked is waited for briefly, then played on in
+// memory and retried; a read-only file is loaded and changes stay in memory;
+// a write that fails keeps the values in memory and is retried at the next
+// commit. No -wal or -shm file is ever deleted: another connection may hold it.
 #include <cstddef>
 #include <string>
 #include <unordered_map>
