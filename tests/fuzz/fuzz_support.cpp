@@ -1,7 +1,9 @@
 #include "tests/fuzz/fuzz_support.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +33,15 @@ fs::path makeScratch() {
     std::error_code ec;
     const fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
                                                                                            : fs::temp_directory_path();
+    // A harness that found a fault ends without cleaning up: its folder goes
+    // when a later run sees that its process is gone (links are removed, never
+    // what they point to).
+    for (const auto& e : fs::directory_iterator(base, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("citybus-fuzz-", 0) != 0) continue;
+        const long pid = std::atol(name.c_str() + 13);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+    }
     const fs::path dir = base / ("citybus-fuzz-" + std::to_string(getpid())) / "data";
     fs::remove_all(dir.parent_path());
     fs::create_directories(dir);
