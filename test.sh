@@ -17,4 +17,6 @@ echo "== release: benchmark smoke run"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target citybus-bench
 build/release/bench/citybus-bench --frames 30 >/dev/null
+echo "== fuzz: a short run of every harness (clang, ASan + UBSan)"
+FUZZ_BUILD_JOBS="$jobs" scripts/fuzz.sh --seconds 15
 echo "All tests passed."

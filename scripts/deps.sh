@@ -11,6 +11,8 @@ packages=(
   xvfb xauth
   libnotify-bin  # notify-send: desktop delivery of local notifications (found at run time)
 )
+# The fuzz harnesses (scripts/fuzz.sh): clang with its libFuzzer runtime.
+packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,9 +3,15 @@
 //
 // Reads come from memory. Writes go to memory at once and are written to the
 // SQLite file (WAL) by commit(), all of them in one transaction, so a frame
-// that writes several keys lands whole or not at all. A store file that is
-// corrupt is kept aside and a new one started; one that cannot be written
-// keeps the values in memory and is retried at the next commit.
+// that writes several keys lands whole or not at all.
+//
+// Only a file that is really damaged (not a database, failing its check, or
+// not shaped like a store) is kept aside and a new one started; one SQLite
+// reads but will not write is kept aside too, its values carried over. A
+// file another program holds locked is waited for briefly, then played on in
+// memory and retried; a read-only file is loaded and changes stay in memory;
+// a write that fails keeps the values in memory and is retried at the next
+// commit. No -wal or -shm file is ever deleted: another connection may hold it.
 #include <cstddef>
 #include <string>
 #include <unordered_map>
@@ -42,6 +48,10 @@ public:
     bool commit();
     std::size_t pendingChanges() const { return dirty_.size() + erased_.size() + (clearAll_ ? 1 : 0); }
     bool persistent() const { return db_ != nullptr; }
+    // Loaded from a file that cannot be written: changes stay in memory.
+    bool readOnly() const { return readOnly_; }
+    // Locked by another program at start: playing in memory, retrying.
+    bool waitingForFile() const { return deferred_; }
     const std::string& path() const { return path_; }
     // The last problem met (opening, reading or writing), empty if none.
     const std::string& lastError() const { return lastError_; }
@@ -56,13 +66,25 @@ public:
     };
     const std::unordered_map<std::string, Value>& values() const { return values_; }
 
+    // How long opening waits for a lock held elsewhere (before the first
+    // frame, never inside one), and how often a locked-out store retries.
+    static constexpr int kOpenWaitMs = 1000;
+    static constexpr int kRetryEveryCommits = 60;
+
 private:
-    enum class LoadResult { Ok, Corrupt, Unavailable };
-    bool open();
-    LoadResult loadAll();
+    using Map = std::unordered_map<std::string, Value>;
+    enum class Outcome { Ok, Damaged, Unwritable, Busy, ReadOnly, Unavailable };
+    void start(int waitMs);
+    Outcome openFile(int waitMs, Map& loaded);
+    Outcome openReadOnly(int waitMs, Map& loaded);
+    Outcome readAll(Map& loaded, bool writable);
+    Outcome checkSchema(bool writable, bool& empty);
+    Outcome fault(int rc);
+    std::string damage(const std::string& sqliteSays) const;
+    void adopt(Map loaded);
     bool prepare();
     void closeDb();
-    bool moveAsideCorrupt(const std::string& why);
+    bool moveAside(const std::string& why, const char* then = "started a new store");
     void fail(const std::string& what);
     void set(const std::string& key, Value v);
     void markClean();
@@ -83,6 +105,9 @@ private:
     std::unordered_set<std::string> erased_;
     bool clearAll_ = false;
     bool failing_ = false;
+    bool readOnly_ = false;
+    bool deferred_ = false;
+    int retryTick_ = 0;
     std::string lastError_;
 };
 

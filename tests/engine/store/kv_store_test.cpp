@@ -88,8 +88,7 @@ TEST_F(StoreTest, ACorruptFileIsKeptAsideAndTheGamePlaysOn) {
     std::filesystem::create_directories(dbFile().parent_path());
     std::ofstream(dbFile(), std::ios::binary) << std::string(4096, '\x7f') << "not a database";
     restart(saving());
-    EXPECT_TRUE(Log::contains("is not a readable store", LogLevel::Error) ||
-                Log::contains("failed its integrity check", LogLevel::Error));
+    EXPECT_TRUE(Log::contains("is not a database; kept it as", LogLevel::Error));
     EXPECT_TRUE(std::filesystem::exists(dbFile().string() + ".corrupt"));
     EXPECT_TRUE(engine().store().persistent());
     PlayerPrefs::setInt("Coins", 5);
@@ -133,7 +132,7 @@ TEST_F(StoreTest, AnUnwritableFileKeepsValuesInMemoryAndRetries) {
     PlayerPrefs::setInt("Coins", 11);
     frames(3);
     EXPECT_EQ(PlayerPrefs::getInt("Coins"), 11);
-    EXPECT_EQ(Log::count("cannot write", LogLevel::Error), 1u);  // said once, not every frame
+    EXPECT_EQ(Log::count("is read-only", LogLevel::Warning), 1u);  // said once, not every frame
     EXPECT_GT(engine().store().pendingChanges(), 0u);
     std::filesystem::permissions(tempDir() / "save", std::filesystem::perms::owner_all);
     std::filesystem::permissions(dbFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
