@@ -17,7 +17,13 @@ bool readVec3(const Json& j, Vec3& out) {
     return true;
 }
 
-Json vec3Json(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+// To the millimetre: the float's own digits ("0.10000000149") say nothing.
+double mm(float v) {
+    const double r = std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+    return r == 0 ? 0.0 : r;
+}
+
+Json vec3Json(const Vec3& v) { return Json::array({mm(v.x), mm(v.y), mm(v.z)}); }
 
 bool onlyKeys(const Json& obj, std::initializer_list<const char*> keys, std::string& unknown) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
@@ -190,7 +196,7 @@ Json laneGraphToJson(const LaneGraph& g) {
                   {"position", vec3Json(n.position)},
                   {"prev", n.prev < 0 ? Json() : Json(n.prev)},
                   {"next", n.next < 0 ? Json() : Json(n.next)},
-                  {"width", n.width},
+                  {"width", mm(n.width)},
                   {"mode", n.mode}};
         if (!n.links.empty()) j["links"] = n.links;
         nodes.push_back(std::move(j));

@@ -100,12 +100,13 @@ bool parse(Reader& r, const Json& doc, CityDescription& d) {
         const std::string w = cat("roads[", i, "]");
         RoadDesc rd;
         const Json& j = roads[i];
-        if (!r.keys(j, w, {"name", "from", "to", "oneWay", "highway"}) ||
+        if (!r.keys(j, w, {"name", "from", "to", "oneWay", "highway", "sidewalks"}) ||
             !r.text(j.value("name", Json()), w + ".name", rd.name) ||
             !r.point(j.value("from", Json()), w + ".from", rd.from, half) ||
             !r.point(j.value("to", Json()), w + ".to", rd.to, half) ||
             !r.flag(j.value("oneWay", Json(false)), w + ".oneWay", rd.oneWay) ||
-            !r.flag(j.value("highway", Json(false)), w + ".highway", rd.highway))
+            !r.flag(j.value("highway", Json(false)), w + ".highway", rd.highway) ||
+            !r.flag(j.value("sidewalks", Json(true)), w + ".sidewalks", rd.sidewalks))
             return false;
         d.roads.push_back(rd);
     }

@@ -23,7 +23,8 @@ struct RoadDesc {
     std::string name;
     Point from{}, to{};
     bool oneWay = false;   // driven from `from` to `to` only, two lanes wide
-    bool highway = false;  // no sidewalks, no crossings
+    bool highway = false;    // no sidewalks, no crossings
+    bool sidewalks = true;   // false: a service road without them
 };
 
 struct DistrictDesc {

@@ -22,6 +22,29 @@ std::vector<std::string> listCities(const std::string& dataDir) {
 
 std::string fileText(const Json& doc) { return doc.dump(1) + "\n"; }
 
+std::string rowsText(const Json& doc) {
+    std::string out = "{";
+    bool firstKey = true;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        out += firstKey ? "\n" : ",\n";
+        firstKey = false;
+        out.append(" ");
+        out.append(Json(it.key()).dump());
+        out.append(": ");
+        if (!it->is_array()) {
+            out += it->dump();
+            continue;
+        }
+        out += "[";
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            out.append(i ? ",\n  " : "\n  ");
+            out.append((*it)[i].dump());
+        }
+        out += it->empty() ? "]" : "\n ]";
+    }
+    return out + "\n}\n";
+}
+
 namespace {
 
 bool writeText(const fs::path& file, const std::string& label, const std::string& text, std::string& error) {
@@ -59,8 +82,8 @@ bool writeCity(const std::string& dataDir, const std::string& outRoot, const std
     scene = layout.scene;
     const fs::path root(outRoot);
     return writeText(root / "scenes" / (city + ".json"), cat("scenes/", city, ".json"), fileText(scene), error) &&
-           writeText(root / "traffic" / (city + ".lanes.json"), lanesLabel, fileText(lanes), error) &&
-           writeText(root / "traffic" / (city + ".sidewalks.json"), walksLabel, fileText(walks), error);
+           writeText(root / "traffic" / (city + ".lanes.json"), lanesLabel, rowsText(lanes), error) &&
+           writeText(root / "traffic" / (city + ".sidewalks.json"), walksLabel, rowsText(walks), error);
 }
 
 }  // namespace cb::citygen

@@ -17,7 +17,9 @@ std::vector<std::string> listCities(const std::string& dataDir);
 bool writeCity(const std::string& dataDir, const std::string& outRoot, const std::string& city, Json& scene,
                std::string& error);
 
-// The one text form of every file city_gen writes.
+// The text forms of the files city_gen writes: scenes indented, graphs one
+// node or edge a line.
 std::string fileText(const Json& doc);
+std::string rowsText(const Json& doc);
 
 }  // namespace cb::citygen

@@ -34,7 +34,7 @@ std::vector<Road> buildRoads(const CityDescription& d) {
         road.a1 = std::max(f, t);
         road.width = (r.oneWay ? 2 : 4) * d.laneWidth;
         road.travel = r.oneWay ? (t > f ? 1 : -1) : 0;
-        road.sidewalks = !r.highway;
+        road.sidewalks = !r.highway && r.sidewalks;
         out.push_back(road);
     }
     return out;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -101,10 +102,79 @@ std::vector<Interval> cutStrip(const CityBuild& b, const Road& r, const Rect& st
     return out;
 }
 
+// Node positions along a piece of sidewalk: evenly spaced, plus one facing
+// each sidewalk of a crossing road, where a crossing may land.
+std::vector<double> strideStops(const CityBuild& b, const Road& r, double a0, double a1) {
+    std::vector<double> fixed{a0, a1};
+    for (const Junction& j : b.junctions) {
+        const Road& o = b.roads[static_cast<std::size_t>(j.a == r.index ? j.b : j.a)];
+        if ((j.a != r.index && j.b != r.index) || o.alongX == r.alongX || !o.sidewalks) continue;
+        for (int side : {-1, 1}) {
+            const double a = o.c + side * (o.width / 2 + b.d.sidewalkWidth / 2);
+            if (a > a0 + 0.5 && a < a1 - 0.5) fixed.push_back(a);
+        }
+    }
+    std::sort(fixed.begin(), fixed.end());
+    std::vector<double> out;
+    for (std::size_t i = 0; i + 1 < fixed.size(); ++i) {
+        std::vector<double> part = spaced(fixed[i], fixed[i + 1]);
+        out.insert(out.end(), part.begin() + (i == 0 ? 0 : 1), part.end());
+    }
+    return out;
+}
+
 const Road* roadAt(const CityBuild& b, const Point& p, bool alongX) {
     for (const Road& o : b.roads)
         if (o.alongX == alongX && contains(o.rect(), p)) return &o;
     return nullptr;
+}
+
+// The node on the line of a sidewalk (across coordinate `line`) nearest
+// `along`, within `reach`; -1 if there is none.
+int nodeOnLine(const SidewalkGraph& g, bool alongX, double line, double lo, double hi) {
+    int best = -1;
+    double bestD = 1e9;
+    for (std::size_t i = 0; i < g.nodes.size(); ++i) {
+        const Vec3& p = g.nodes[i];
+        const double across = alongX ? p.z : p.x, along = alongX ? p.x : p.z;
+        if (std::abs(across - line) > 0.05 || along < lo || along > hi) continue;
+        const double d = std::min(std::abs(along - lo), std::abs(along - hi));
+        if (d < bestD) bestD = d, best = static_cast<int>(i);
+    }
+    return best;
+}
+
+// Where a road ends on another, its sidewalks go on across that road: to the
+// far sidewalk, or to the road that carries on beyond.
+void buildEndCrossings(CityBuild& b) {
+    SidewalkGraph& g = b.out.sidewalks;
+    const double sw = b.d.sidewalkWidth;
+    std::set<std::pair<int, int>> done(g.edges.begin(), g.edges.end());
+    for (const Road& r : b.roads) {
+        if (!r.sidewalks) continue;
+        for (const Road& a : b.roads) {
+            if (a.alongX == r.alongX || !a.sidewalks) continue;
+            for (double e : {r.a0, r.a1}) {
+                if (!a.onCentreLine(r.at(e))) continue;
+                const double dir = e == r.a1 ? 1 : -1;  // across `a`, away from `r`
+                for (int side : {-1, 1}) {
+                    const double line = r.c + side * (r.width / 2 + sw / 2);
+                    const double n0 = e - dir * (a.width / 2 + sw + 0.5), n1 = e - dir * (a.width / 2 - 0.5);
+                    const double f0 = e + dir * (a.width / 2 - 0.5), f1 = e + dir * (a.width / 2 + sw + 0.5);
+                    const int from = nodeOnLine(g, r.alongX, line, std::min(n0, n1), std::max(n0, n1));
+                    const int to = nodeOnLine(g, r.alongX, line, std::min(f0, f1), std::max(f0, f1));
+                    if (from < 0 || to < 0 || done.count({from, to}) || done.count({to, from})) continue;
+                    g.edges.emplace_back(from, to);
+                    done.insert({from, to});
+                    const Point z = a.at(line);
+                    const double len = sw * 0.75;
+                    const Box zebra = a.alongX ? Box{z[0], 0.015, z[1], len, 0.01, a.width}
+                                               : Box{z[0], 0.015, z[1], a.width, 0.01, len};
+                    b.crossingObjects.push_back(meshObject(cat("Crossing_", b.crossingObjects.size()), zebra, "Crossing"));
+                }
+            }
+        }
+    }
 }
 
 void buildSidewalks(CityBuild& b) {
@@ -138,7 +208,7 @@ void buildSidewalks(CityBuild& b) {
                 b.sidewalkObjects.push_back(std::move(piece));
 
                 int prev = -1, first = -1;
-                for (double a : spaced(iv.a0, iv.a1)) {
+                for (double a : strideStops(b, r, iv.a0, iv.a1)) {
                     const int n = node(r.at(a, centre));
                     if (prev >= 0) g.edges.emplace_back(prev, n);
                     else first = n;
@@ -179,6 +249,7 @@ void buildSidewalks(CityBuild& b) {
             const Vec3 d = g.nodes[static_cast<std::size_t>(a)] - g.nodes[static_cast<std::size_t>(c)];
             if (std::sqrt(d.x * d.x + d.z * d.z) <= reach) g.edges.emplace_back(a, c);
         }
+    buildEndCrossings(b);
 }
 
 }  // namespace
