@@ -214,11 +214,19 @@ bool checkNetwork(Reader& r, const CityDescription& d) {
                 return r.fail("", cat(w, " and road '", o.desc->name, "' run side by side and overlap"));
         }
     }
-    for (const WaterDesc& wd : d.water)
-        for (const Road& road : roads)
-            if (!wd.bridged && overlaps(wd.area, road.rect()))
+    for (const WaterDesc& wd : d.water) {
+        // A river runs along its longer side; only roads across it get bridges.
+        const bool riverAlongX = wd.area.x1 - wd.area.x0 >= wd.area.z1 - wd.area.z0;
+        for (const Road& road : roads) {
+            if (!overlaps(wd.area, road.rect())) continue;
+            if (!wd.bridged)
                 return r.fail("", cat("water '", wd.name, "' lies across road '", road.desc->name,
                                       "' (give it \"bridged\": true to make it a river)"));
+            if (road.alongX == riverAlongX)
+                return r.fail("", cat("road '", road.desc->name, "' runs along the river '", wd.name,
+                                      "' instead of crossing it"));
+        }
+    }
     if (d.hasTollPlaza) {
         const Road* road = roadNamed(roads, d.tollRoad);
         if (!road) return r.fail("tollPlaza.road", cat("no road is named '", d.tollRoad, "'"));

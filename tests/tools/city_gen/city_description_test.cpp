@@ -54,6 +54,8 @@ TEST(CityDescription, BadDescriptionsAreRefusedNamingTheFileAndTheFault) {
          "road 'Main' and road 'Twin' run side by side and overlap"},
         {"pond over a road", R"({"water": [{"name": "Pond", "area": [-10, 50, 10, 100]}]})",
          "water 'Pond' lies across road 'Main' (give it \"bridged\": true to make it a river)"},
+        {"road along a river", R"({"water": [{"name": "River", "area": [-200, -20, 200, 20], "bridged": true}]})",
+         "road 'Cross' runs along the river 'River' instead of crossing it"},
         {"route off the roads", R"({"routes": [{"name": "R", "via": [[0, -200], [50, -200]]}]})",
          "route 'R': from (0, -200) to (50, -200) is not along one road"},
         {"toll plaza off its road", R"({"tollPlaza": {"road": "Main", "at": [5, 150]}})",
