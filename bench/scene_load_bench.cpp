@@ -15,6 +15,9 @@
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
 #include "engine/core/type_of.h"
+#include "engine/register_engine_components.h"
+#include "game/register_game_components.h"
+#include "packages/register_package_components.h"
 
 namespace cb::bench {
 namespace {
@@ -112,6 +115,43 @@ FrameStats summarise(std::vector<double> us, double allocsPerFrame) {
     return s;
 }
 
+// The generated cities as the game loads them: scene, components and the
+// baked navmesh, from the repository's data folder.
+void runCityLoads(int runs) {
+    registerEngineComponents();
+    registerPackageComponents();
+    registerGameComponents();
+    // A copy of what a city load reads, beside an empty scene to load between runs.
+    namespace fs = std::filesystem;
+    const fs::path data = CITYBUS_DATA_DIR, dir = fs::temp_directory_path() / "citybus-bench-cities";
+    fs::remove_all(dir);
+    for (const char* sub : {"scenes", "materials", "nav"}) fs::create_directories(dir / sub);
+    fs::copy(data / "materials", dir / "materials", fs::copy_options::recursive);
+    fs::copy(data / "nav", dir / "nav", fs::copy_options::recursive);
+    for (const char* city : {"City_1", "City_2", "City_3"})
+        fs::copy_file(data / "scenes" / cat(city, ".json"), dir / "scenes" / cat(city, ".json"));
+    std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
+    EngineConfig c;
+    c.dataDir = dir.string();
+    c.sceneLoad = SceneLoadSettings{};
+    Engine e(c);
+    for (const char* city : {"City_1", "City_2", "City_3"}) {
+        std::vector<double> longest, total;
+        double allocs = 0;
+        loadOnce(e, city);
+        for (int i = 0; i < runs; ++i) {
+            loadOnce(e, "Empty");
+            const LoadRun r = loadOnce(e, city);
+            longest.push_back(r.longestFrameUs);
+            total.push_back(r.totalUs);
+            allocs += r.allocsPerFrame / runs;
+        }
+        report(cat("scene_load_", city, "_longest_frame"), summarise(longest, allocs));
+        report(cat("scene_load_", city, "_total"), summarise(total, allocs));
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
 void runSceneLoadBench(int frames) {
@@ -142,6 +182,7 @@ void runSceneLoadBench(int frames) {
     report("scene_load_city_10k_longest_frame", summarise(longest, allocs));
     report("scene_load_city_10k_total", summarise(total, allocs));
     std::filesystem::remove_all(dir);
+    runCityLoads(runs);
 }
 
 }  // namespace cb::bench

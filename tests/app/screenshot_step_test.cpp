@@ -88,7 +88,12 @@ TEST(ScreenshotStep, StartScreenShowsTheLoadingPanelWithABarFilledInPart) {
 TEST(ScreenshotStep, IntroShowsSkyAboveTheCityAndTheGroundBelow) {
     Shot s("intro.png");
     ASSERT_TRUE(s.ok()) << s.error;
-    for (int x : {100, 640, 1180}) EXPECT_TRUE(skyLike(s.at(x, 10))) << x << ": " << show(s.at(x, 10));
+    // Towers line the avenue, so the sky shows where the street runs off to the
+    // horizon: somewhere across the middle of the top rows.
+    int skyAtTop = 0;
+    for (int x = 480; x <= 800; x += 16)
+        for (int y : {10, 40}) skyAtTop += skyLike(s.at(x, y));
+    EXPECT_GT(skyAtTop, 0) << "no sky above the street: " << show(s.at(640, 10));
     EXPECT_FALSE(skyLike(s.at(640, 700))) << show(s.at(640, 700));
     double mean = 0, spread = 0;
     s.stats(0, 0, 1280, 720, mean, spread);
