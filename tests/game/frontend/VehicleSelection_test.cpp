@@ -67,7 +67,7 @@ TEST_F(VehicleSelectionTest, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
         wallet().Coins(c.coins);
         open();
         click("NextButton");
-        const int purchases = heard("tick_0_25s");
+        const int purchases = heard("purchase");
         click("BuyButton");
         frames(1);
         EXPECT_EQ(wallet().Coins(), c.left);
@@ -75,7 +75,7 @@ TEST_F(VehicleSelectionTest, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
         EXPECT_EQ(vs().owned(1), c.bought);
         EXPECT_EQ(shown("Canvas/NotEnoughCashPanel"), !c.bought);
         EXPECT_EQ(shown(kPanel + "/SelectButton"), c.bought);
-        EXPECT_EQ(heard("tick_0_25s"), purchases + (c.bought ? 1 : 0));
+        EXPECT_EQ(heard("purchase"), purchases + (c.bought ? 1 : 0));
     }
     click("BuyButton");  // still short
     ASSERT_EQ(UiInput::click("Canvas/NotEnoughCashPanel/CloseButton"), "");

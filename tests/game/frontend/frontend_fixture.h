@@ -1,6 +1,7 @@
 #pragma once
 // The menu's selection panels on their fixture scenes, with the clicks and
-// purchases the silent audio back end heard.
+// purchases the silent audio back end heard. The scenes sit in a data folder
+// of their own (tests/data/menu), so the game's scenarios can run on them too.
 #include <string>
 
 #include "engine/audio/audio_system.h"
@@ -13,7 +14,16 @@ namespace cb::test {
 
 class FrontendTest : public GameTest {
 protected:
-    // One-shots of `clipFile` ("click", "tick_0_25s") heard so far.
+    EngineConfig defaultConfig() const {
+        EngineConfig c = GameTest::defaultConfig();
+        c.dataDir = repoPath("tests/data/menu");
+        return c;
+    }
+    void SetUp() override {
+        GameTest::SetUp();
+        restart(defaultConfig());
+    }
+    // One-shots of `clipFile` ("click", "purchase") heard so far.
     int heard(const std::string& clipFile) {
         int n = 0;
         for (const PlayedSound& p : AudioSystem::install(engine()).silent()->played())
