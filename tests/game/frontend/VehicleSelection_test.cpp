@@ -166,13 +166,13 @@ TEST_F(VehicleSelectionTest, TheStatBarsMoveAFixedShareTowardTheBusOnShowEachFra
     open();
     auto* race = find<Image>(kPanel + "/Stats/Race");
     frames(1);
-    EXPECT_NEAR(race->fillAmount, 0.4f * 0.05f, 1e-6f);
+    EXPECT_NEAR(race->fillAmount, 0.54f * 0.05f, 1e-6f);
     frames(300);
-    EXPECT_NEAR(race->fillAmount, 0.4f, 1e-3f);
-    EXPECT_NEAR(find<Image>(kPanel + "/Stats/Handling")->fillAmount, 0.6f, 1e-3f);
+    EXPECT_NEAR(race->fillAmount, 0.54f, 1e-3f);
+    EXPECT_NEAR(find<Image>(kPanel + "/Stats/Handling")->fillAmount, 0.56f, 1e-3f);
     vs().Next();
     frames(1);
-    EXPECT_NEAR(race->fillAmount, 0.4f + (0.55f - 0.4f) * 0.05f, 1e-3f);
+    EXPECT_NEAR(race->fillAmount, 0.54f + (0.7f - 0.54f) * 0.05f, 1e-3f);
 }
 
 TEST_F(VehicleSelectionTest, ANegativeStoredBalanceIsReportedOnceAndBuysNothing) {
