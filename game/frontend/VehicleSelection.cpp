@@ -1,5 +1,7 @@
 #include "game/frontend/VehicleSelection.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
 #include "game/audio/SoundManager.h"
@@ -15,6 +17,13 @@ constexpr float kBarWeight = 0.05f;
 
 void setActive(const Ref<GameObject>& go, bool on) {
     if (go) go->setActive(on);
+}
+
+// The data check keeps the per-bus lists the same length; a panel put
+// together in code is not checked, so every read stays inside its list.
+template <class T>
+T entry(const std::vector<T>& v, int i, T otherwise) {
+    return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : otherwise;
 }
 
 }  // namespace
@@ -84,14 +93,15 @@ void VehicleSelection::OnEnable() {
 }
 
 void VehicleSelection::Update() {
-    if (currentVehicle < 0 || currentVehicle >= static_cast<int>(prices.size())) return;
-    const auto i = static_cast<std::size_t>(currentVehicle);
-    auto approach = [](const Ref<Image>& bar, float target) {
-        if (bar) bar->setFillAmount(bar->fillAmount + (target - bar->fillAmount) * kBarWeight);
+    auto approach = [this](const Ref<Image>& bar, const std::vector<float>& stat) {
+        if (bar) {
+            const float target = entry(stat, currentVehicle, static_cast<float>(bar->fillAmount));
+            bar->setFillAmount(bar->fillAmount + (target - bar->fillAmount) * kBarWeight);
+        }
     };
-    approach(raceFillBar, race[i]);
-    approach(brakeFillBar, brake[i]);
-    approach(handlingFillBar, handling[i]);
+    approach(raceFillBar, race);
+    approach(brakeFillBar, brake);
+    approach(handlingFillBar, handling);
 }
 
 void VehicleSelection::Next() {
@@ -124,12 +134,14 @@ void VehicleSelection::RefreshButtons() {
     }
     setActive(selectButton, false);
     setActive(buyButton, true);
-    if (priceText) priceText->text = StaticObjects::BuyText + std::to_string(prices[static_cast<std::size_t>(currentVehicle)]);
+    if (priceText) priceText->text = StaticObjects::BuyText + std::to_string(entry(prices, currentVehicle, 0));
 }
 
 void VehicleSelection::BuyVehicle() {
     clickSound();
-    if (currentVehicle < 0 || currentVehicle >= static_cast<int>(prices.size())) return;
+    if (currentVehicle < 0 || currentVehicle >= static_cast<int>(prices.size()) ||
+        currentVehicle >= static_cast<int>(vehiclesUnlocked.size()))
+        return;
     if (owned(currentVehicle)) {
         // Only a stale button could ask; paying twice for one bus loses coins.
         Log::warning(cat("VehicleSelection: bus ", currentVehicle, " is owned already; nothing is charged"));
@@ -141,7 +153,7 @@ void VehicleSelection::BuyVehicle() {
         Log::error("VehicleSelection: there is no wallet to pay from; nothing is bought");
         return;
     }
-    const int price = prices[static_cast<std::size_t>(currentVehicle)];
+    const int price = std::max(0, entry(prices, currentVehicle, 0));
     const int coins = wallet->Coins();  // never negative, so neither is what is left
     if (coins < price) {
         setActive(notEnoughCashPanel, true);
