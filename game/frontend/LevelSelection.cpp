@@ -102,7 +102,8 @@ Routine LevelSelection::ContentAnimation() {
     for (std::size_t index : {1u, 0u, 0u, 0u}) t = t ? t->getChild(index) : nullptr;
     Animator* animator = t ? t->gameObject()->getComponent<Animator>() : nullptr;
     if (!animator) {
-        if (!reportedContent_) Log::warning("LevelSelection: no animator at child 1/0/0/0 of the panel; the content does not animate");
+        if (!reportedContent_)
+            Log::warning("LevelSelection: no animator at child 1/0/0/0 of the panel; the content does not animate");
         reportedContent_ = true;
         co_return;
     }

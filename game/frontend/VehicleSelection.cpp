@@ -209,7 +209,7 @@ GameObject* VehicleSelection::shownVehicle() const {
 }
 
 void VehicleSelection::show(int vehicle, bool on) {
-    if (vehicle >= 0 && vehicle < static_cast<int>(vehicles.size())) setActive(vehicles[static_cast<std::size_t>(vehicle)], on);
+    setActive(entry(vehicles, vehicle, Ref<GameObject>()), on);
 }
 
 void VehicleSelection::clickSound() const {

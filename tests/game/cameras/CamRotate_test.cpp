@@ -12,7 +12,8 @@ protected:
         GameTest::SetUp();
         scene(R"({"objects": [
             {"name": "Table", "components": [{"type": "CamRotate", "speed": 30,
-              "camObj": {"ref": "Cam", "component": "Transform"}, "target": {"ref": "Table", "component": "Transform"}}]},
+              "camObj": {"ref": "Cam", "component": "Transform"},
+              "target": {"ref": "Table", "component": "Transform"}}]},
             {"name": "Cam"}]})");
         table = engine().findByPath("Table")->transform();
         cam = engine().findByPath("Cam")->transform();
