@@ -4,6 +4,7 @@
 #include "game/ads/ShowAdsController.h"
 #include "game/analytics/GameAnalyticsController.h"
 #include "game/audio/SoundManager.h"
+#include "game/cameras/CamRotate.h"
 #include "game/cameras/CameraFly.h"
 #include "game/cameras/MiniMapCam.h"
 #include "game/core/BusPointInfo.h"
@@ -13,6 +14,9 @@
 #include "game/core/LevelInfoCarrier.h"
 #include "game/core/SceneLoader.h"
 #include "game/frontend/CoinsUpdater.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/frontend/SelectionCamera.h"
+#include "game/frontend/VehicleSelection.h"
 #include "game/frontend/WatchVideoStore.h"
 #include "game/missions/EnviornmentCallBack.h"
 #include "game/missions/SchoolBus.h"
@@ -44,11 +48,15 @@ void registerGameComponents() {
     registerComponent<SceneLoader>("SceneLoader");
     registerComponent<CoinsUpdater>("CoinsUpdater");
     registerComponent<WatchVideoStore>("WatchVideoStore");
+    registerComponent<LevelSelection>("LevelSelection");
+    registerComponent<VehicleSelection>("VehicleSelection");
+    registerComponent<SelectionCamera>("SelectionCamera");
     registerComponent<GameAnalyticsController>("GameAnalyticsController");
     registerComponent<ShowAdsController>("ShowAdsController");
     registerComponent<SoundManager>("SoundManager");
     registerComponent<CameraFly>("CameraFly");
     registerComponent<MiniMapCam>("MiniMapCam");
+    registerComponent<CamRotate>("CamRotate");
     registerComponent<M_CarController>("M_CarController");
     registerComponent<NavMeshPathDraw>("NavMeshPathDraw");
     registerComponent<EnviornmentCallBack>("EnviornmentCallBack");

@@ -25,7 +25,9 @@ int Data_Container::Coins() const {
     const int stored = PlayerPrefs::getInt("Coins");
     if (stored >= 0) return stored;
     // Left by an old build that wrapped past the limit, or an edited save.
-    Log::warning(cat("Coins: the stored balance ", stored, " is negative; it reads as 0"));
+    if (stored != reportedBalance_)
+        Log::warning(cat("Coins: the stored balance ", stored, " is negative; it reads as 0"));
+    reportedBalance_ = stored;
     return 0;
 }
 

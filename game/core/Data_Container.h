@@ -32,6 +32,10 @@ public:
     void fields(FieldVisitor& f) override;
     static void methods(MethodTable& m);
     void Start() override;
+
+private:
+    // The negative balance last reported: every coin label reads the balance, so it is told once.
+    mutable int reportedBalance_ = 0;
 };
 
 }  // namespace cb

@@ -3,8 +3,11 @@
 # store: the coins the run reported were paid (the level's reward among them)
 # and LevelsUnlocked moved on.
 #   cmake -DCITYBUS=<exe> -DSAVE=<dir> -DMODE=0|1 -DLEVEL=<number from 1, career>
-#         -DREWARD=<coins> -DUNLOCKED=<LevelsUnlocked after> -P autoplay_check.cmake
+#         -DREWARD=<coins> -DUNLOCKED=<LevelsUnlocked after> [-DVEHICLE=<bus index>] -P autoplay_check.cmake
 file(MAKE_DIRECTORY ${SAVE})
+if(NOT DEFINED VEHICLE)
+  set(VEHICLE 0)
+endif()
 if(MODE EQUAL 1)
   set(current 0)
   set(unlocked_before 0)
@@ -25,7 +28,7 @@ function(run_scenario name json)
 endfunction()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E remove -f ${SAVE}/save.db ${SAVE}/save.db-wal ${SAVE}/save.db-shm)
-run_scenario(setup "{\"steps\": [{\"store\": {\"Mode\": ${MODE}, \"CurrentLevel\": ${current}, \"LevelsUnlocked\": ${unlocked_before}, \"Coins\": 0}}]}")
+run_scenario(setup "{\"steps\": [{\"store\": {\"Mode\": ${MODE}, \"CurrentLevel\": ${current}, \"LevelsUnlocked\": ${unlocked_before}, \"CurrentVehicle\": ${VEHICLE}, \"Coins\": 0}}]}")
 
 execute_process(COMMAND ${CITYBUS} --autoplay ${which} --quiet --save-dir ${SAVE}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)

@@ -48,7 +48,7 @@ TEST_F(GameFlowTest, StoredNumbersOutsideTheTablesFallBackToTheFirst) {
     EXPECT_EQ(gm().levelObj->name, "Level1");
     EXPECT_EQ(gm().vehicleObj->name, "Bus1");
     EXPECT_TRUE(Log::contains("stored level 7 is outside the 3 career levels", LogLevel::Error));
-    EXPECT_TRUE(Log::contains("stored vehicle 5 is outside the 1 buses", LogLevel::Error));
+    EXPECT_EQ(Log::count("stored vehicle 5 is outside the 5 buses; driving bus 0", LogLevel::Error), 1u);
 }
 
 TEST_F(GameFlowTest, AnUnknownModeCreatesNoLevel) {

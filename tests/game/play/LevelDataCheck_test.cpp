@@ -2,9 +2,17 @@
 // cannot play.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/core/BusPointInfo.h"
 #include "game/core/LevelInfoCarrier.h"
 #include "game/play/LevelDataCheck.h"
-#include "tests/game/game_fixture.h"
+#include "game/vehicle/M_CarController.h"
+#include "packages/vehicle/vehicle_controller.h"
+#include "tests/game/play/game_flow_fixture.h"
 
 namespace cb::test {
 
@@ -49,6 +57,49 @@ TEST_F(LevelDataCheckTest, ABusWhoseWayOutIsTooShortIsRefused) {
     const auto f = checkBusTemplate(*t, "bus");
     ASSERT_EQ(f.size(), 1u);
     EXPECT_NE(f[0].find("UnloadingPath needs at least 4 waypoints"), std::string::npos) << f[0];
+}
+
+// The game's own buses, as the gameplay scene lists them: each seats the
+// busiest stop of any level and drives, looks and seats unlike the others.
+TEST_F(GameFlowTest, EveryBusSeatsTheBusiestStopAndNoTwoAreAlike) {
+    load("GamePlay");
+    std::vector<std::string> levels = gm().levelsName;
+    levels.push_back("TimeMode");
+    int busiest = 0;
+    for (const std::string& name : levels) {
+        GameObject* level = Resources::load("Levels/" + name);
+        ASSERT_TRUE(level) << name;
+        for (const Ref<GameObject>& stop : level->getComponent<LevelInfoCarrier>()->Busspoints)
+            busiest = std::max(busiest, stop->getComponent<BusPointInfo>()->HumansToLoad);
+    }
+    ASSERT_GT(busiest, 0);
+    ASSERT_EQ(gm().playersNames.size(), 5u);
+    std::set<float> masses, engines, brakes, steering, lengths;
+    std::set<std::string> colours;
+    std::set<bool> doors;
+    for (const std::string& name : gm().playersNames) {
+        SCOPED_TRACE(name);
+        GameObject* bus = Resources::load("Players/" + name);
+        ASSERT_TRUE(bus);
+        const auto* seats = bus->getComponent<M_CarController>();
+        EXPECT_GE(static_cast<int>(seats->animalPositions.size()), busiest);
+        for (const Ref<Transform>& seat : seats->animalPositions) EXPECT_TRUE(seat);
+        EXPECT_EQ(seats->Is2ndDoor, static_cast<bool>(seats->door2));
+        const auto* drive = bus->getComponent<VehicleController>();
+        masses.insert(bus->getComponent<Rigidbody>()->mass());
+        engines.insert(drive->engineForce);
+        brakes.insert(drive->brakeForce);
+        steering.insert(drive->maxSteerAngle);
+        GameObject* body = bus->transform()->find("Body")->gameObject();
+        lengths.insert(body->getComponent<MeshFilter>()->size.z);
+        colours.insert(body->getComponent<MeshRenderer>()->materials.at(0)->path);
+        doors.insert(seats->Is2ndDoor);
+        EXPECT_TRUE(checkBusTemplate(*bus, name).empty());
+    }
+    for (const auto* distinct : {&masses, &engines, &brakes, &steering, &lengths})
+        EXPECT_EQ(distinct->size(), 5u);
+    EXPECT_EQ(colours.size(), 5u);
+    EXPECT_EQ(doors.size(), 2u);  // one door and two doors both among them
 }
 
 }  // namespace cb::test

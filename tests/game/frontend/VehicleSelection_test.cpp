@@ -1,0 +1,211 @@
+// The showroom panel: browsing, the buttons and price, buying with coins,
+// ownership from the store, continuing by mode, and the stat bars.
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui_input.h"
+#include "game/core/Data_Container.h"
+#include "game/frontend/VehicleSelection.h"
+#include "tests/game/frontend/frontend_fixture.h"
+
+namespace cb::test {
+namespace {
+const std::string kPanel = "Canvas/VehicleSelectionPanel";
+}
+
+class VehicleSelectionTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        load("showroom_Panel");
+    }
+    VehicleSelection& vs() { return *find<VehicleSelection>(kPanel); }
+    Data_Container& wallet() { return *Data_Container::Instance(); }
+    void open() { ASSERT_EQ(UiInput::click("Canvas/MainPanel/PlayButton"), ""); }
+    void click(const std::string& child) { ASSERT_EQ(UiInput::click(kPanel + "/" + child), "") << child; }
+    void browseTo(int vehicle) {
+        while (vs().currentVehicle < vehicle) vs().Next();
+    }
+    std::string price() { return find<Text>(kPanel + "/BuyButton/Price")->text; }
+};
+
+TEST_F(VehicleSelectionTest, BrowsingStopsAtBothEndsAndShowsOneBusAtATime) {
+    open();
+    EXPECT_TRUE(shown("Showroom") && shown("SelectionCamera") && shown("Showroom/Turntable/Bus0"));
+    EXPECT_FALSE(shown(kPanel + "/PrevButton"));
+    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    const int clicks = heard("click");
+    for (int i = 0; i < 4; ++i) click("NextButton");
+    EXPECT_EQ(vs().currentVehicle, 4);
+    EXPECT_FALSE(shown(kPanel + "/NextButton"));
+    vs().Next();  // at the end: only the click
+    EXPECT_EQ(vs().currentVehicle, 4);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(cat("Showroom/Turntable/Bus", i)), i == 4);
+    EXPECT_TRUE(shown(kPanel + "/BuyButton"));
+    EXPECT_FALSE(shown(kPanel + "/SelectButton"));
+    EXPECT_EQ(price(), "Buy: 8000");
+    for (int i = 0; i < 5; ++i) vs().Previous();
+    EXPECT_EQ(vs().currentVehicle, 0);
+    EXPECT_FALSE(shown(kPanel + "/PrevButton"));
+    EXPECT_TRUE(shown(kPanel + "/NextButton"));
+    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    frames(1);
+    EXPECT_EQ(heard("click"), clicks + 10);  // one for every press, ends included
+}
+
+TEST_F(VehicleSelectionTest, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
+    struct Case {
+        const char* what;
+        int coins;
+        bool bought;
+        int left;
+    };
+    for (const Case c : {Case{"exactly the price", 1500, true, 0}, Case{"more than enough", 4000, true, 2500},
+                         Case{"one coin short", 1499, false, 1499}}) {
+        SCOPED_TRACE(c.what);
+        engine().store().deleteKey("Vehicle1");
+        load("showroom_Panel");
+        wallet().Coins(c.coins);
+        open();
+        click("NextButton");
+        const int purchases = heard("purchase");
+        click("BuyButton");
+        frames(1);
+        EXPECT_EQ(wallet().Coins(), c.left);
+        EXPECT_EQ(PlayerPrefs::getInt("Vehicle1"), c.bought ? 1 : 0);
+        EXPECT_EQ(vs().owned(1), c.bought);
+        EXPECT_EQ(shown("Canvas/NotEnoughCashPanel"), !c.bought);
+        EXPECT_EQ(shown(kPanel + "/SelectButton"), c.bought);
+        EXPECT_EQ(heard("purchase"), purchases + (c.bought ? 1 : 0));
+    }
+    click("BuyButton");  // still short
+    ASSERT_EQ(UiInput::click("Canvas/NotEnoughCashPanel/CloseButton"), "");
+    EXPECT_FALSE(shown("Canvas/NotEnoughCashPanel"));
+}
+
+TEST_F(VehicleSelectionTest, AnOwnedBusIsNeverPaidForAgain) {
+    PlayerPrefs::setInt("Vehicle2", 1);
+    wallet().Coins(10000);
+    open();
+    browseTo(2);
+    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    vs().BuyVehicle();  // a stale binding: no button offers it
+    EXPECT_EQ(wallet().Coins(), 10000);
+    vs().BuyVehicle();
+    browseTo(3);
+    vs().BuyVehicle();
+    EXPECT_EQ(wallet().Coins(), 5000);
+    vs().BuyVehicle();
+    EXPECT_EQ(wallet().Coins(), 5000);
+}
+
+TEST_F(VehicleSelectionTest, OwnershipComesFromTheStoreOnEveryShowingAndBusZeroIsAlwaysOwned) {
+    PlayerPrefs::setInt("Vehicle0", 0);
+    open();
+    EXPECT_TRUE(vs().owned(0));
+    EXPECT_FALSE(vs().owned(2));
+    browseTo(2);
+    click("BackButton");
+    EXPECT_FALSE(shown("Showroom") || shown("SelectionCamera") || shown(kPanel));
+    EXPECT_TRUE(shown("Canvas/MainPanel"));
+    PlayerPrefs::setInt("Vehicle2", 1);  // a daily reward, meanwhile
+    open();
+    EXPECT_EQ(vs().currentVehicle, 2);
+    EXPECT_TRUE(shown("Showroom/Turntable/Bus2"));
+    EXPECT_TRUE(vs().owned(2));
+    EXPECT_TRUE(shown(kPanel + "/PrevButton") && shown(kPanel + "/NextButton"));
+    // The buttons keep what browsing left until the next browse.
+    EXPECT_TRUE(shown(kPanel + "/BuyButton"));
+    click("NextButton");
+    click("PrevButton");
+    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+}
+
+TEST_F(VehicleSelectionTest, TheLastBusSetsTheAchievementOnlyWhileItIsUnclaimed) {
+    for (const int claimed : {0, 1}) {
+        SCOPED_TRACE(cat("Achievement2Claimed ", claimed));
+        engine().store().deleteKey("Vehicle4");
+        engine().store().deleteKey("Achievement2Available");
+        PlayerPrefs::setInt("Achievement2Claimed", claimed);
+        load("showroom_Panel");
+        wallet().Coins(8000);
+        open();
+        browseTo(4);
+        click("BuyButton");
+        EXPECT_TRUE(vs().owned(4));
+        EXPECT_EQ(engine().store().hasKey("Achievement2Available"), claimed == 0);
+    }
+}
+
+TEST_F(VehicleSelectionTest, ContinueStoresTheBusAndGoesOnByMode) {
+    PlayerPrefs::setInt("Vehicle1", 1);
+    PlayerPrefs::setInt("Mode", 0);
+    open();
+    click("NextButton");
+    click("SelectButton");
+    EXPECT_EQ(PlayerPrefs::getInt("CurrentVehicle"), 1);
+    EXPECT_FALSE(shown(kPanel));
+    EXPECT_TRUE(shown("Canvas/LevelSelectionPanel"));
+    EXPECT_FALSE(shown("Canvas/LoadingPanel"));
+
+    ASSERT_EQ(UiInput::click("Canvas/LevelSelectionPanel/BackButton"), "");
+    EXPECT_TRUE(shown(kPanel));
+    PlayerPrefs::setInt("Mode", 1);
+    click("SelectButton");
+    EXPECT_TRUE(shown("Canvas/LoadingPanel"));
+
+    // A bus not bought cannot be chosen, whatever calls for it.
+    object(kPanel)->setActive(true);
+    click("NextButton");
+    vs().Continue();
+    EXPECT_EQ(PlayerPrefs::getInt("CurrentVehicle"), 1);
+    EXPECT_TRUE(shown(kPanel));
+    EXPECT_TRUE(Log::contains("bus 2 is not owned; it cannot be chosen", LogLevel::Error));
+}
+
+TEST_F(VehicleSelectionTest, TheStatBarsMoveAFixedShareTowardTheBusOnShowEachFrame) {
+    open();
+    auto* race = find<Image>(kPanel + "/Stats/Race");
+    frames(1);
+    EXPECT_NEAR(race->fillAmount, 0.54f * 0.05f, 1e-6f);
+    frames(300);
+    EXPECT_NEAR(race->fillAmount, 0.54f, 1e-3f);
+    EXPECT_NEAR(find<Image>(kPanel + "/Stats/Handling")->fillAmount, 0.56f, 1e-3f);
+    vs().Next();
+    frames(1);
+    EXPECT_NEAR(race->fillAmount, 0.54f + (0.7f - 0.54f) * 0.05f, 1e-3f);
+}
+
+TEST_F(VehicleSelectionTest, ANegativeStoredBalanceIsReportedOnceAndBuysNothing) {
+    PlayerPrefs::setInt("Coins", -50);  // an edited save
+    Log::clear();
+    open();
+    click("NextButton");
+    click("BuyButton");
+    click("BuyButton");
+    EXPECT_EQ(Log::count("the stored balance -50 is negative", LogLevel::Warning), 1u);
+    EXPECT_TRUE(shown("Canvas/NotEnoughCashPanel"));
+    EXPECT_FALSE(vs().owned(1));
+    EXPECT_EQ(PlayerPrefs::getInt("Coins"), -50);  // nothing written
+    wallet().AddCoins(1500);                       // earning starts from 0
+    click("BuyButton");
+    EXPECT_TRUE(vs().owned(1));
+    EXPECT_EQ(wallet().Coins(), 0);
+}
+
+TEST_F(VehicleSelectionTest, DataWithoutAPriceStatsAndModelForEveryBusIsRefused) {
+    VehicleSelection v;
+    v.prices = {0, 100};
+    v.race = v.brake = v.handling = {0.5f, 0.5f};
+    v.vehicles.resize(1);
+    EXPECT_EQ(v.checkFields(), "field 'vehicles': 1 entries, but prices has 2");
+    v.vehicles.resize(2);
+    v.brake = {0.5f};
+    EXPECT_EQ(v.checkFields(), "field 'brake': 1 entries, but prices has 2");
+    v.brake = {0.5f, 0.5f};
+    v.currentVehicle = 2;
+    EXPECT_EQ(v.checkFields(), "field 'currentVehicle': 2 is not a bus (there are 2)");
+    v.currentVehicle = 1;
+    EXPECT_EQ(v.checkFields(), "");
+}
+
+}  // namespace cb::test
