@@ -26,7 +26,7 @@ protected:
     // One-shots of `clipFile` ("click", "purchase") heard so far.
     int heard(const std::string& clipFile) {
         int n = 0;
-        for (const PlayedSound& p : AudioSystem::install(engine()).silent()->played())
+        for (const PlayedSound& p : AudioSystem::find()->silent()->played())
             if (p.clip && p.clip->path.find("/" + clipFile + ".") != std::string::npos) ++n;
         return n;
     }
