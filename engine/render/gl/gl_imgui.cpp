@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/render/gl/gl_program.h"
 
 namespace cb::gl {
 namespace {
@@ -19,35 +20,16 @@ const char* const kFragment = R"(
 in vec2 vUV; in vec4 vColor; uniform sampler2D uTex; out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUV); })";
 
-GLuint shader(GLenum type, const std::string& src) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::error(cat("the UI shader does not compile: ", log));
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 GlImGui::GlImGui(bool es) {
     const std::string header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
-    const GLuint v = shader(GL_VERTEX_SHADER, header + kVertex), f = shader(GL_FRAGMENT_SHADER, header + kFragment);
-    if (!v || !f) return;
-    program_ = glCreateProgram();
-    glAttachShader(program_, v);
-    glAttachShader(program_, f);
-    glLinkProgram(program_);
-    glDeleteShader(v);
-    glDeleteShader(f);
+    std::string error;
+    program_ = linkProgram(header, kVertex, kFragment, error);
+    if (!program_) {
+        Log::error(cat("the UI shader: ", error));
+        return;
+    }
     projLoc_ = glGetUniformLocation(program_, "uProj");
     texLoc_ = glGetUniformLocation(program_, "uTex");
     glGenVertexArrays(1, &vao_);

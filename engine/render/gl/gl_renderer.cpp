@@ -11,6 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_shaders.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/procedural_textures.h"
@@ -29,46 +30,6 @@ struct GlRenderer::Target {
 
 namespace {
 
-GLuint compile(GLenum type, const std::string& src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = cat("a shader does not compile: ", log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const std::string& header, const char* vs, const char* fs, std::string& error) {
-    const GLuint v = compile(GL_VERTEX_SHADER, header + vs, error);
-    if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, header + fs, error);
-    if (!f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = cat("a shader program does not link: ", log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 GLint loc(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
 
 constexpr GLuint kInstanceAttrib = 3;  // 3-6 matrix, 7 colour, 8 emission, 9 uv
@@ -84,9 +45,9 @@ std::unique_ptr<GlRenderer> GlRenderer::create(bool es, std::string& error) {
 bool GlRenderer::init(bool es, std::string& error) {
     const std::string header = es ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
                                   : "#version 330 core\n";
-    sceneProgram_ = link(header, kSceneVertex, kSceneFragment, error);
-    if (sceneProgram_) shadowProgram_ = link(header, kShadowVertex, kShadowFragment, error);
-    if (shadowProgram_) skyProgram_ = link(header, kSkyVertex, kSkyFragment, error);
+    sceneProgram_ = linkProgram(header, kSceneVertex, kSceneFragment, error);
+    if (sceneProgram_) shadowProgram_ = linkProgram(header, kShadowVertex, kShadowFragment, error);
+    if (shadowProgram_) skyProgram_ = linkProgram(header, kSkyVertex, kSkyFragment, error);
     if (!skyProgram_) return false;
 
     glGenBuffers(1, &instanceBuffer_);
