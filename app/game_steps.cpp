@@ -6,14 +6,15 @@
 
 #include "app/autoplay.h"
 #include "app/scenario_runner.h"
-#include "engine/core/engine.h"
 #include "engine/core/clock.h"
-#include "engine/ui/input_field.h"
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/input_field.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameEventLog.h"
 #include "game/play/GameManager.h"
 #include "packages/analytics/analytics_service.h"
+#include "packages/notifications/local_notifications.h"
 #include "packages/vehicle/vehicle_input.h"
 
 namespace cb {
@@ -181,6 +182,34 @@ std::string runQuit(const Json& e, ScenarioRunner& r) {
     return is == e["quit"].get<bool>() ? "" : (is ? "the game was asked to quit" : "the game was not asked to quit");
 }
 
+std::string checkLogOnce(const Json& e) {
+    return e.size() == 1 && e["logOnce"].is_string() ? "" : "\"logOnce\" takes the text of a line";
+}
+
+// A fault reported once, not once a frame or once a read.
+std::string runLogOnce(const Json& e, ScenarioRunner&) {
+    const std::size_t n = Log::count(e["logOnce"].get<std::string>());
+    return n == 1 ? "" : cat("the log holds ", n, " such lines");
+}
+
+std::string checkWholeNumber(const Json& e, const char* key) {
+    return e.size() == 1 && e[key].is_number_unsigned() && e[key].get<unsigned long long>() <= 1000000
+               ? ""
+               : cat("\"", key, "\" takes a whole number from 0 to 1000000");
+}
+
+// The engine's quality level as the renderer reads it (0 is the lowest).
+std::string runQualityLevel(const Json& e, ScenarioRunner& r) {
+    const int is = r.engine().app().qualityLevel;
+    return is == e["qualityLevel"].get<int>() ? "" : cat("the quality level is ", is);
+}
+
+// The notes waiting to be delivered, kept across runs.
+std::string runNotifications(const Json& e, ScenarioRunner&) {
+    const std::size_t n = LocalNotifications::get().pending().size();
+    return n == e["notifications"].get<std::size_t>() ? "" : cat(n, " notes are pending");
+}
+
 }  // namespace
 
 void addGameSteps(ScenarioRunner& runner) {
@@ -190,6 +219,10 @@ void addGameSteps(ScenarioRunner& runner) {
     runner.addStep("clock", {checkClock, runClock});
     runner.addStep("type", {checkType, runType});
     runner.addExpectation("quit", {checkQuit, runQuit});
+    runner.addExpectation("logOnce", {checkLogOnce, runLogOnce});
+    runner.addExpectation("qualityLevel", {[](const Json& e) { return checkWholeNumber(e, "qualityLevel"); }, runQualityLevel});
+    runner.addExpectation("notifications",
+                          {[](const Json& e) { return checkWholeNumber(e, "notifications"); }, runNotifications});
 }
 
 }  // namespace cb
