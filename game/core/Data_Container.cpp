@@ -25,7 +25,12 @@ int Data_Container::Coins() const {
     const int stored = PlayerPrefs::getInt("Coins");
     if (stored >= 0) return stored;
     // Left by an old build that wrapped past the limit, or an edited save.
-    Log::warning(cat("Coins: the stored balance ", stored, " is negative; it reads as 0"));
+    // Every coin label reads it: said once per damaged value, not per read.
+    static int reported = 0;
+    if (reported != stored) {
+        reported = stored;
+        Log::warning(cat("Coins: the stored balance ", stored, " is negative; it reads as 0"));
+    }
     return 0;
 }
 
