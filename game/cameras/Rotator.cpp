@@ -9,15 +9,4 @@ void Rotator::Update() {
     transform()->setEulerAngles(Vec3{0, yaw, 0});
 }
 
-void CoinsRotator::Start() {
-    coins.clear();
-    for (Transform* child : transform()->children()) coins.emplace_back(child);
-}
-
-void CoinsRotator::Update() {
-    const float step = 100 * Time::deltaTime();
-    for (const Ref<Transform>& c : coins)
-        if (c) c->rotate(kUp, step);
-}
-
 }  // namespace cb

@@ -20,23 +20,4 @@ public:
     void Update() override;
 };
 
-// Spins a UI element about its own z axis by a step a frame.
-class RotatingUI : public Behaviour {
-public:
-    float rotationSpeed = 0.1f;  // degrees a frame
-
-    void fields(FieldVisitor& f) override { f("rotationSpeed", rotationSpeed, finite()); }
-    void Update() override { transform()->rotate(Vec3{0, 0, 1}, rotationSpeed); }
-};
-
-// Spins every child about its own vertical, 100 degrees a second.
-class CoinsRotator : public Behaviour {
-public:
-    std::vector<Ref<Transform>> coins;
-
-    void fields(FieldVisitor& f) override { f("coins", coins); }
-    void Start() override;
-    void Update() override;
-};
-
 }  // namespace cb

@@ -5,23 +5,22 @@
 namespace cb {
 namespace {
 
-
 void step(const Ref<GameObject>& target, int direction, Vec3 by) {
     if (!target || direction == 0) return;
     Transform* t = target->transform();
     t->setLocalScale(t->localScale() + by * static_cast<float>(direction));
 }
 
-void scaleTowards(bool enabled, bool debugMode, const Ref<GameObject>& target, int scaleType,
-                  const Ref<Transform>& reference, Transform* marker, Vec3 by) {
+}  // namespace
+
+void SettingUIScale2::ScaleTowards(bool enabled, bool debugMode, const Ref<GameObject>& target, int scaleType,
+                                   const Ref<Transform>& reference, Transform* marker, Vec3 by) {
     if (!marker) return;
     const Vec3 p = marker->position();
     if (debugMode) Log::error(cat("SettingUIScale: marker at ", p.x, ", ", p.y, ", ", p.z));
     if (!enabled || !reference) return;
-    step(target, SettingUIScale2::Direction(p, reference->position(), scaleType), by);
+    step(target, Direction(p, reference->position(), scaleType), by);
 }
-
-}  // namespace
 
 int SettingUIScale2::Direction(Vec3 p, Vec3 r, int scaleType) {
     if (p.x == r.x || p.y == r.y) return 0;
@@ -41,21 +40,8 @@ void SettingUIScale2::fields(FieldVisitor& f) {
 }
 
 void SettingUIScale2::Update() {
-    scaleTowards(_enabled, debugMode, objectToScale, scaleType, referenceObjectTransform, m_Transform.get(),
+    ScaleTowards(_enabled, debugMode, objectToScale, scaleType, referenceObjectTransform, m_Transform.get(),
                  scaleVector);
-}
-
-void SettingUIScale::fields(FieldVisitor& f) {
-    f("_enabled", _enabled);
-    f("debugMode", debugMode);
-    f("objectToScale", objectToScale);
-    f("scaleType", scaleType, range(0, 1));
-    f("referenceObjectTransform", referenceObjectTransform);
-}
-
-void SettingUIScale::Update() {
-    scaleTowards(_enabled, debugMode, objectToScale, scaleType, referenceObjectTransform, transform(),
-                 Vec3{0.01f, 0.01f, 0.01f});
 }
 
 }  // namespace cb

@@ -1,7 +1,6 @@
 #pragma once
 // Grows or shrinks an element a step every frame until a marker on it meets a
-// reference point, by the quadrant the marker is in. SettingUIScale is the
-// same with its own transform as the marker and a fixed step.
+// reference point, by the quadrant the marker is in.
 #include "engine/core/engine.h"
 
 namespace cb {
@@ -23,18 +22,9 @@ public:
 
     // +1 grow, -1 shrink, 0 leave: the rule of the quadrant of `p` about `r`.
     static int Direction(Vec3 p, Vec3 r, int scaleType);
-};
-
-class SettingUIScale : public Behaviour {
-public:
-    bool _enabled = false;
-    bool debugMode = false;
-    Ref<GameObject> objectToScale;
-    int scaleType = 0;
-    Ref<Transform> referenceObjectTransform;
-
-    void fields(FieldVisitor& f) override;
-    void Update() override;
+    // One frame of the rule, for this component and its sister.
+    static void ScaleTowards(bool enabled, bool debugMode, const Ref<GameObject>& target, int scaleType,
+                             const Ref<Transform>& reference, Transform* marker, Vec3 by);
 };
 
 }  // namespace cb

@@ -1,9 +1,8 @@
 // The orbit camera makes its own target when it has none and never tilts
-// past its limits; the UI spinner turns per frame, not per second.
+// past its limits.
 #include <gtest/gtest.h>
 
 #include "game/cameras/CameraRotate.h"
-#include "game/cameras/Rotator.h"
 #include "tests/game/game_fixture.h"
 
 namespace cb::test {
@@ -29,14 +28,6 @@ TEST_F(CameraRotateTest, DraggingCannotTiltPastTheLimits) {
     cam->yDeg = 200;
     frames(1);
     EXPECT_FLOAT_EQ(cam->yDeg, 80);
-}
-
-TEST_F(CameraRotateTest, TheUiSpinnerTurnsAStepAFrame) {
-    scene(R"({"objects": [{"name": "Spin", "components": [{"type": "RotatingUI", "rotationSpeed": 1}]}]})");
-    frames(30, 1.0f / 30);
-    const float at30 = engine().findByPath("Spin")->transform()->localEulerAngles().z;
-    frames(30, 1.0f / 60);
-    EXPECT_NEAR(engine().findByPath("Spin")->transform()->localEulerAngles().z, at30 * 2, 0.01);
 }
 
 }  // namespace cb::test
