@@ -20,10 +20,11 @@ int pictureCount(bool flags) {
     return static_cast<int>(flags ? db->Flags.size() : db->playerImages.size());
 }
 
-// An index outside the pictures would show nothing later: refuse it here.
+// An index outside the pictures would show nothing later: refuse it here
+// (scenes without pictures take any index, so the profile can still be made).
 bool pictureIndexOk(int index, bool flags) {
     const int n = pictureCount(flags);
-    if (index >= 0 && (n < 0 || index < n)) return true;
+    if (index >= 0 && (n <= 0 || index < n)) return true;
     Log::error(cat("CreatePlayerProfile: there is no ", flags ? "flag " : "portrait ", index, " (",
                    n < 0 ? 0 : n, " are set on the DatabaseManager)"));
     return false;

@@ -7,6 +7,7 @@
 #include "game/core/DatabaseManager.h"
 #include "game/core/Data_Container.h"
 #include "game/frontend/MenuClick.h"
+#include "packages/achievements/achievements_service.h"
 
 namespace cb {
 namespace {
@@ -97,6 +98,8 @@ void MainMenu::Update() {
 // Days 3 and 6 give the first bus not owned yet; the other days pay the coins
 // the calendar holds for them.
 void MainMenu::PayDailyReward(const DailyRewardClaim& claim) {
+    // Every claim counts towards the achievement for claiming.
+    AchievementsService::get().report("DailyRewardClaimed");
     if (claim.day == 3 || claim.day == 6) {
         for (int i = 1; i <= 4; ++i)
             if (DatabaseManager::GetVehicleUnlocked(i) != 1) {
