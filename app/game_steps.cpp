@@ -1,15 +1,20 @@
 #include "app/game_steps.h"
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 
 #include "app/autoplay.h"
 #include "app/scenario_runner.h"
+#include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/ui/input_field.h"
 #include "game/play/AutoPlayer.h"
 #include "game/play/GameEventLog.h"
 #include "game/play/GameManager.h"
 #include "packages/analytics/analytics_service.h"
+#include "packages/notifications/local_notifications.h"
 #include "packages/vehicle/vehicle_input.h"
 
 namespace cb {
@@ -124,12 +129,100 @@ std::string runAnalytics(const Json& e, ScenarioRunner& r) {
     return n ? "" : cat("no such event was sent (sent: ", sent.empty() ? "none" : sent, ")");
 }
 
+// "2026-03-01T09:00": the local date and time the engine's clock is set to.
+bool parseLocal(const Json& v, LocalDateTime& t) {
+    if (!v.is_string()) return false;
+    const std::string s = v.get<std::string>();
+    char sep = 0, c1 = 0, c2 = 0, c3 = 0;
+    if (std::sscanf(s.c_str(), "%4d%c%2d%c%2d%c%2d%c%2d", &t.year, &c1, &t.month, &c2, &t.day, &sep, &t.hour, &c3,
+                    &t.minute) != 9)
+        return false;
+    return s.size() == 16 && c1 == '-' && c2 == '-' && sep == 'T' && c3 == ':' && isValidDate(t.year, t.month, t.day) &&
+           t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60;
+}
+
+std::string checkClock(const Json& v) {
+    LocalDateTime t;
+    return parseLocal(v, t) ? "" : "\"clock\" takes a local date and time \"YYYY-MM-DDTHH:MM\"";
+}
+
+// The scenario owns the calendar: a manual clock, set to the given local time.
+std::string runClock(const Json& v, ScenarioRunner& r) {
+    LocalDateTime t;
+    parseLocal(v, t);
+    auto clock = std::make_unique<ManualClock>();
+    clock->setLocal(t);
+    r.engine().setClock(std::move(clock));
+    return "";
+}
+
+std::string checkType(const Json& v) {
+    return v.is_object() && v.size() == 2 && v.contains("path") && v["path"].is_string() && v.contains("text") &&
+                   v["text"].is_string()
+               ? ""
+               : "\"type\" takes {\"path\": <object with an InputField>, \"text\": \"...\"}";
+}
+
+// Replaces an input field's text, as a player typing it would.
+std::string runType(const Json& v, ScenarioRunner& r) {
+    GameObject* go = r.engine().findByPath(v["path"].get<std::string>());
+    if (!go) return "no such object";
+    auto* field = go->getComponent<InputField>();
+    if (!field) return "the object has no InputField";
+    field->setText(v["text"].get<std::string>());
+    return "";
+}
+
+std::string checkQuit(const Json& e) {
+    return e.size() == 1 && e["quit"].is_boolean() ? "" : "\"quit\" takes true or false";
+}
+
+std::string runQuit(const Json& e, ScenarioRunner& r) {
+    const bool is = r.engine().app().quitRequested;
+    return is == e["quit"].get<bool>() ? "" : (is ? "the game was asked to quit" : "the game was not asked to quit");
+}
+
+std::string checkLogOnce(const Json& e) {
+    return e.size() == 1 && e["logOnce"].is_string() ? "" : "\"logOnce\" takes the text of a line";
+}
+
+// A fault reported once, not once a frame or once a read.
+std::string runLogOnce(const Json& e, ScenarioRunner&) {
+    const std::size_t n = Log::count(e["logOnce"].get<std::string>());
+    return n == 1 ? "" : cat("the log holds ", n, " such lines");
+}
+
+std::string checkWholeNumber(const Json& e, const char* key) {
+    return e.size() == 1 && e[key].is_number_unsigned() && e[key].get<unsigned long long>() <= 1000000
+               ? ""
+               : cat("\"", key, "\" takes a whole number from 0 to 1000000");
+}
+
+// The engine's quality level as the renderer reads it (0 is the lowest).
+std::string runQualityLevel(const Json& e, ScenarioRunner& r) {
+    const int is = r.engine().app().qualityLevel;
+    return is == e["qualityLevel"].get<int>() ? "" : cat("the quality level is ", is);
+}
+
+// The notes waiting to be delivered, kept across runs.
+std::string runNotifications(const Json& e, ScenarioRunner&) {
+    const std::size_t n = LocalNotifications::get().pending().size();
+    return n == e["notifications"].get<std::size_t>() ? "" : cat(n, " notes are pending");
+}
+
 }  // namespace
 
 void addGameSteps(ScenarioRunner& runner) {
     runner.addStep("drive", {checkDrive, runDrive});
     runner.addStep("autopilot", {checkAutopilot, runAutopilot});
     runner.addExpectation("analytics", {checkAnalytics, runAnalytics});
+    runner.addStep("clock", {checkClock, runClock});
+    runner.addStep("type", {checkType, runType});
+    runner.addExpectation("quit", {checkQuit, runQuit});
+    runner.addExpectation("logOnce", {checkLogOnce, runLogOnce});
+    runner.addExpectation("qualityLevel", {[](const Json& e) { return checkWholeNumber(e, "qualityLevel"); }, runQualityLevel});
+    runner.addExpectation("notifications",
+                          {[](const Json& e) { return checkWholeNumber(e, "notifications"); }, runNotifications});
 }
 
 }  // namespace cb

@@ -4,9 +4,17 @@
 #include "game/ads/ShowAdsController.h"
 #include "game/analytics/GameAnalyticsController.h"
 #include "game/audio/SoundManager.h"
+#include "game/cameras/AnimatorIK.h"
 #include "game/cameras/CamRotate.h"
 #include "game/cameras/CameraFly.h"
+#include "game/cameras/CameraRotate.h"
+#include "game/cameras/CoinsRotator.h"
+#include "game/cameras/DisableAnimator.h"
 #include "game/cameras/MiniMapCam.h"
+#include "game/cameras/RotatingUI.h"
+#include "game/cameras/Rotator.h"
+#include "game/cameras/SinglePlayer.h"
+#include "game/cameras/WaitAndAnimate.h"
 #include "game/core/BusPointInfo.h"
 #include "game/core/DatabaseManager.h"
 #include "game/core/Data_Container.h"
@@ -17,7 +25,18 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/SelectionCamera.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/frontend/CreatePlayerProfile.h"
+#include "game/frontend/HeightAndWidthMatcher.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/PlayerStats.h"
+#include "game/frontend/RateUsPannelHandler.h"
+#include "game/frontend/RatingPngSetter.h"
+#include "game/frontend/SettingUIScale.h"
+#include "game/frontend/SettingUIScale2.h"
+#include "game/frontend/Settings.h"
+#include "game/frontend/Store.h"
 #include "game/frontend/WatchVideoStore.h"
+#include "game/frontend/WatchVideoStoreButtonClick.h"
 #include "game/missions/EnviornmentCallBack.h"
 #include "game/missions/SchoolBus.h"
 #include "game/missions/pickpointcontroller.h"
@@ -67,6 +86,26 @@ void registerGameComponents() {
     registerComponent<DailyRetentionCaller>("DailyRetentionCaller");
     registerComponent<AchievementElement>("AchievementElement");
     registerComponent<AchievementsManager>("AchievementsManager");
+    // The menu and its presentation pieces.
+    registerComponent<MainMenu>("MainMenu");
+    registerComponent<Settings>("Settings");
+    registerComponent<RateUsPannelHandler>("RateUsPannelHandler");
+    registerComponent<CreatePlayerProfile>("CreatePlayerProfile");
+    registerComponent<PlayerStats>("PlayerStats");
+    registerComponent<Store>("Store");
+    registerComponent<WatchVideoStoreButtonClick>("WatchVideoStoreButtonClick");
+    registerComponent<SettingUIScale2>("SettingUIScale2");
+    registerComponent<SettingUIScale>("SettingUIScale");
+    registerComponent<HeightAndWidthMatcher>("HeightAndWidthMatcher");
+    registerComponent<RatingPngSetter>("RatingPngSetter");
+    registerComponent<CameraRotate>("CameraRotate");
+    registerComponent<Rotator>("Rotator");
+    registerComponent<RotatingUI>("RotatingUI");
+    registerComponent<CoinsRotator>("CoinsRotator");
+    registerComponent<WaitAndAnimate>("WaitAndAnimate");
+    registerComponent<AnimatorIK>("AnimatorIK");
+    registerComponent<SinglePlayer>("SinglePlayer");
+    registerComponent<DisableAnimator>("DisableAnimator");
 }
 
 }  // namespace cb

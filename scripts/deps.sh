@@ -10,6 +10,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev libepoxy-dev libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core espeak-ng
   xvfb xauth
   libnotify-bin  # notify-send: desktop delivery of local notifications (found at run time)
+  xdg-utils  # xdg-open: opens the store page, more games and the privacy policy (found at run time)
 )
 # The fuzz harnesses (scripts/fuzz.sh): clang with its libFuzzer runtime.
 packages+=(clang libclang-rt-14-dev)

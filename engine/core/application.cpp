@@ -1,11 +1,10 @@
 // Application: the running engine's settings, reachability, addresses and quit.
 #include "engine/core/application.h"
 
-#include <SDL2/SDL.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/json_values.h"
 #include "engine/core/log.h"
+#include "engine/core/url_opener.h"
 
 namespace cb {
 
@@ -30,11 +29,15 @@ void Application::quit() { Engine::current().app().quitRequested = true; }
 bool Application::quitRequested() { return Engine::current().app().quitRequested; }
 void Application::openURL(const std::string& url) {
     Engine& e = Engine::current();
+    if (const std::string why = urlRefusal(url); !why.empty()) {
+        Log::error(cat("open address: '", url, "' is refused: ", why));
+        return;
+    }
     e.app().openedUrls.push_back(url);
     Log::info(cat("open address: ", url));
-    // Handing the address to the desktop is the job here; SDL passes it as a
-    // single argument, never through a shell.
-    if (!e.config().headless && SDL_WasInit(SDL_INIT_VIDEO)) SDL_OpenURL(url.c_str());
+    // Headless runs only say what they would open.
+    if (e.config().headless) return;
+    if (std::string err; !launchUrlOpener(url, err)) Log::error(cat("open address: ", url, ": ", err));
 }
 std::string Application::setting(const std::string& pointer) {
     const AppSettings& a = Engine::current().app();

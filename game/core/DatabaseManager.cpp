@@ -12,6 +12,10 @@ void DatabaseManager::fields(FieldVisitor& f) {
 }
 
 void DatabaseManager::Awake() {
+    // The addresses are configuration of the application (config/app.json);
+    // a scene sets them only to point one build elsewhere.
+    if (moreGamesURL.empty()) moreGamesURL = Application::setting("/addresses/moreGames");
+    if (privacyPolicyURL.empty()) privacyPolicyURL = Application::setting("/addresses/privacyPolicy");
     if (!instance) instance = this;
     else destroy(gameObject());  // a later scene brought a second copy
     dontDestroyOnLoad(gameObject());

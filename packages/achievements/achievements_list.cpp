@@ -1,6 +1,7 @@
 #include "packages/achievements/achievements_list.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/rect_transform.h"
 #include "packages/achievements/achievement_row.h"
 #include "packages/achievements/achievements_service.h"
 
@@ -14,6 +15,7 @@ void AchievementsList::fields(FieldVisitor& f) {
     f("fadeRowsIn", fadeRowsIn);
     f("lockedText", lockedText);
     f("unlockedText", unlockedText);
+    f("rowSpacing", rowSpacing, finite());
 }
 
 void AchievementsList::methods(MethodTable& m) { m.add("RebuildRows", &AchievementsList::rebuildRows); }
@@ -56,6 +58,8 @@ void AchievementsList::rebuildRows() {
         if (!go) continue;
         rows_.emplace_back(go);
         go->name = cat("Achievement", d.id);
+        if (auto* r = go->getComponent<RectTransform>())
+            r->anchoredPosition += rowSpacing * static_cast<float>(rows_.size() - 1);
         AchievementRow* row = rowOf(*go);
         if (!row) continue;
         row->fadeInOnStart(fadeRowsIn);

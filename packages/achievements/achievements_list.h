@@ -19,6 +19,9 @@ public:
     bool fadeRowsIn = false;
     std::string lockedText = "Locked";
     std::string unlockedText = "Unlocked";
+    // Each row sits this far from the one before it (UI units); the grid
+    // itself does no layout.
+    Vec2 rowSpacing{0, 0};
 
     // Rows built by the last rebuild (the grid may hold other children too).
     int rowCount() const { return static_cast<int>(rows_.size()); }

@@ -10,6 +10,8 @@ void DailyRewards::fields(FieldVisitor& f) {
     f("rewards", rewards);
     f("claimButton", claimButton);
     f("dayText", dayText);
+    f("claimedMarks", claimedMarks);
+    f("todayMarks", todayMarks);
     f("onClaimed", onClaimed);
 }
 
@@ -53,8 +55,15 @@ void DailyRewards::claim() {
 
 void DailyRewards::refresh() {
     const bool open = canClaim();
+    const int next = nextDay();
     if (claimButton) claimButton->interactable = open;
-    if (dayText) dayText->text = cat("Day ", nextDay());
+    if (dayText) dayText->text = cat("Day ", next);
+    // Day 7 claimed today shows the full week until tomorrow starts a new one.
+    const int claimed = !open && next == 1 ? DailyRewardCalendar::kDays : next - 1;
+    for (std::size_t i = 0; i < claimedMarks.size(); ++i)
+        if (GameObject* m = claimedMarks[i].get()) m->setActive(static_cast<int>(i) < claimed);
+    for (std::size_t i = 0; i < todayMarks.size(); ++i)
+        if (GameObject* m = todayMarks[i].get()) m->setActive(open && static_cast<int>(i) == next - 1);
 }
 
 void DailyRewards::OnEnable() { refresh(); }

@@ -28,6 +28,10 @@ public:
     std::vector<int> rewards;
     Ref<Button> claimButton;  // optional: clickable while today is unclaimed
     Ref<Text> dayText;        // optional: "Day 3"
+    // Optional, one per calendar day, day 1 first: the marks of the days
+    // claimed in this round of seven, and the mark of the day a claim pays now.
+    std::vector<Ref<GameObject>> claimedMarks;
+    std::vector<Ref<GameObject>> todayMarks;
     Event onClaimed;          // bound in data; carries the day claimed
 
     using ClaimListener = std::function<void(const DailyRewardClaim&)>;

@@ -131,4 +131,23 @@ TEST(ScreenshotStep, PausePanelDarkensTheFrameUnderItsButtons) {
 }
 
 }  // namespace
+TEST(ScreenshotStep, MainMenuShowsTheTitleOverTheSkyAndItsButtons) {
+    Shot s("menu.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    // The menu's sky behind a transparent main panel.
+    EXPECT_TRUE(skyLike(s.at(640, 10))) << show(s.at(640, 10));
+    // PlayButton (0.12, 0.6, 0.3) in the middle, its label lit on it.
+    const Rgb play = s.at(495, 375);
+    EXPECT_TRUE(play.g > play.r + 60 && play.g > play.b + 40) << show(play);
+    double mean = 0, spread = 0;
+    s.stats(560, 370, 720, 430, mean, spread);
+    EXPECT_GT(spread, 30) << "no label on the play button";
+    // QuitButton (0.7, 0.18, 0.15) at the bottom right.
+    const Rgb quit = s.at(1150, 650);
+    EXPECT_TRUE(quit.r > quit.g + 80 && quit.r > quit.b + 80) << show(quit);
+    // The title's letters over the sky.
+    s.stats(340, 135, 940, 245, mean, spread);
+    EXPECT_GT(spread, 25) << "no title";
+}
+
 }  // namespace cb::test
