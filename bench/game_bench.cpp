@@ -13,6 +13,7 @@
 #include "engine/core/player_prefs.h"
 #include "game/play/GameManager.h"
 #include "packages/vehicle/vehicle_controller.h"
+#include "packages/system_list.h"
 
 namespace cb::bench {
 namespace {
@@ -58,6 +59,7 @@ EngineConfig gameConfig(const std::filesystem::path& save) {
     EngineConfig c;
     c.dataDir = "data";
     c.saveDir = save.string();
+    c.systems = systemList();
     return c;
 }
 

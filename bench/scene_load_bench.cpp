@@ -18,6 +18,7 @@
 #include "engine/register_engine_components.h"
 #include "game/register_game_components.h"
 #include "packages/register_package_components.h"
+#include "packages/system_list.h"
 
 namespace cb::bench {
 namespace {
@@ -134,6 +135,7 @@ void runCityLoads(int runs) {
     EngineConfig c;
     c.dataDir = dir.string();
     c.sceneLoad = SceneLoadSettings{};
+    c.systems = systemList();  // what a city builds when it loads in the game
     Engine e(c);
     for (const char* city : {"City_1", "City_2", "City_3"}) {
         std::vector<double> longest, total;
@@ -166,6 +168,7 @@ void runSceneLoadBench(int frames) {
     EngineConfig c;
     c.dataDir = dir.string();
     c.sceneLoad = SceneLoadSettings{};  // as in a window: a time budget per frame, the parse polled
+    c.systems = systemList();
     Engine e(c);
     // A load a run; the figures are the median and the worst of the runs.
     const int runs = std::clamp(frames / 100, 2, 10);

@@ -24,6 +24,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/register_render.h"
 #include "engine/render/render_system.h"
+#include "packages/system_list.h"
 
 namespace cb::bench {
 namespace {
@@ -78,6 +79,7 @@ EngineConfig headlessConfig(const std::string& dataDir) {
     cfg.headless = true;
     cfg.dataDir = dataDir;
     cfg.saveDir = (std::filesystem::temp_directory_path() / "citybus-bench-render").string();
+    cfg.systems = systemList();
     return cfg;
 }
 
@@ -127,6 +129,7 @@ int runWindowedRenderBench(int frames) {
     EngineConfig cfg;
     cfg.headless = false;
     cfg.saveDir = (std::filesystem::temp_directory_path() / "citybus-bench-window").string();
+    cfg.systems = systemList();
     Engine e(cfg);
     // Opened at the middle level: no multisampling, like the sketch; its
     // 2048 shadow map is the top level's, set once the window is up.
