@@ -1,6 +1,7 @@
 // Checks the screenshots of tests/scenarios-window/screens.json by their
 // structure: what must be where on the screen, not a stored picture. The
-// colours named here are the scene's own (data/scenes/Start.json, GamePlay.json).
+// colours named here are the scene's own (data/scenes/Start.json, GamePlay.json,
+// MainMenu.json).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -150,4 +151,56 @@ TEST(ScreenshotStep, MainMenuShowsTheTitleOverTheSkyAndItsButtons) {
     EXPECT_GT(spread, 25) << "no title";
 }
 
+}  // namespace cb::test
+
+namespace cb::test {
+namespace {
+
+// The share of a centred box whose pixels pass a colour test.
+template <class Pred>
+double shareIn(const Shot& s, int x0, int y0, int x1, int y1, Pred pred) {
+    int hit = 0, n = 0;
+    for (int y = y0; y < y1; y += 4)
+        for (int x = x0; x < x1; x += 4, ++n) hit += pred(s.at(x, y)) ? 1 : 0;
+    return static_cast<double>(hit) / n;
+}
+// The buses' bodies (data/materials/BusBody.json #F2C12E, BusBodyBlue.json #2E6FD9) under the sun's shading.
+bool yellowBody(Rgb c) { return c.r > 70 && c.r > c.b + 50 && c.g > c.b + 35 && c.r >= c.g; }
+bool blueBody(Rgb c) { return c.b > 100 && c.b > c.r + 60 && c.b > c.g + 20; }
+
+TEST(ScreenshotStep, ShowroomFramesTheYellowBusWithItsSelectButtonAndStatBars) {
+    Shot s("showroom.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    // Bus 0 stands on the turntable in the middle of the picture.
+    EXPECT_GT(shareIn(s, 440, 260, 840, 460, yellowBody), 0.25) << show(s.at(640, 360));
+    // The showroom's backdrop, not the menu's sky, behind it.
+    EXPECT_FALSE(skyLike(s.at(640, 120))) << show(s.at(640, 120));
+    // SelectButton (0.12, 0.6, 0.3) at the bottom right: the bus is owned.
+    const Rgb select = s.at(1000, 660);
+    EXPECT_TRUE(select.g > select.r + 60 && select.g > select.b + 40) << show(select);
+    // NextButton's grey on the right; PrevButton is hidden at the first bus.
+    const Rgb next = s.at(1180, 340);
+    EXPECT_TRUE(std::abs(next.r - next.b) < 30 && next.r > 50) << show(next);
+    // The speed bar is filling from its left end.
+    const Rgb bar = s.at(190, 130);
+    EXPECT_GT(bar.r + bar.g + bar.b, 450) << show(bar);
+}
+
+TEST(ScreenshotStep, ShowroomNextShowsTheBlueBusWithItsBuyButton) {
+    Shot s("showroom_next.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_GT(shareIn(s, 440, 260, 840, 460, blueBody), 0.15) << show(s.at(640, 360));
+    EXPECT_LT(shareIn(s, 440, 260, 840, 460, yellowBody), 0.02);
+    // BuyButton (0.9, 0.5, 0.1) in the select button's place, with its price on it.
+    const Rgb buy = s.at(1000, 660);
+    EXPECT_TRUE(buy.r > buy.g + 50 && buy.g > buy.b + 40) << show(buy);
+    double mean = 0, spread = 0;
+    s.stats(1000, 635, 1240, 685, mean, spread);
+    EXPECT_GT(spread, 25) << "no price on the buy button";
+    // PrevButton is back on the left.
+    const Rgb prev = s.at(100, 340);
+    EXPECT_TRUE(std::abs(prev.r - prev.b) < 30 && prev.r > 50) << show(prev);
+}
+
+}  // namespace
 }  // namespace cb::test
