@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -100,6 +101,36 @@ TEST_F(GameFlowTest, EveryBusSeatsTheBusiestStopAndNoTwoAreAlike) {
         EXPECT_EQ(distinct->size(), 5u);
     EXPECT_EQ(colours.size(), 5u);
     EXPECT_EQ(doors.size(), 2u);  // one door and two doors both among them
+}
+
+// Drawn from primitives: the tyres' axles lie across the bus, the front pair
+// turns with the steering and every wheel rolls as the bus drives.
+TEST_F(GameFlowTest, TheBusWheelsSteerAndRollWithTheVehicle) {
+    GameObject* ground = engine().createObject("Ground");
+    ground->transform()->setPosition({0, -0.5f, 0});
+    ground->addComponent<BoxCollider>()->setSize({400, 1, 400});
+    GameObject* bus = instantiate(*Resources::load("Players/Bus1"));
+    bus->transform()->setPosition({0, 0.6f, 0});
+    auto* drive = bus->getComponent<VehicleController>();
+    frames(30);  // settled on its springs
+    auto inBus = [&](const char* wheel, Vec3 v) {
+        const Transform* w = bus->transform()->find(wheel);
+        return glm::inverse(bus->transform()->rotation()) * (w->rotation() * v);
+    };
+    const Vec3 spokeFront = inBus("Wheels/FrontLeft", {1, 0, 0}), spokeRear = inBus("Wheels/RearLeft", {1, 0, 0});
+    EXPECT_GT(std::abs(inBus("Wheels/FrontLeft", {0, 1, 0}).x), 0.999f) << "standing: every axle across the bus";
+    drive->controls.throttle = 1;
+    drive->controls.steering = 1;
+    seconds(2);
+    ASSERT_GT(drive->speed(), 2);
+    ASSERT_GT(drive->steerAngle(), 5);
+    const Vec3 frontAxle = inBus("Wheels/FrontLeft", {0, 1, 0}), rearAxle = inBus("Wheels/RearLeft", {0, 1, 0});
+    EXPECT_NEAR(std::abs(frontAxle.y), 0, 1e-3) << "axles stay level";
+    EXPECT_NEAR(std::abs(frontAxle.x), std::cos(glm::radians(drive->steerAngle())), 1e-2);
+    EXPECT_GT(std::abs(rearAxle.x), 0.999f) << "rear wheels do not steer";
+    // Rolled: the spokes point elsewhere about the axle.
+    EXPECT_LT(std::abs(glm::dot(spokeRear, inBus("Wheels/RearLeft", {1, 0, 0}))), 0.99f);
+    EXPECT_LT(std::abs(glm::dot(spokeFront, inBus("Wheels/FrontLeft", {1, 0, 0}))), 0.99f);
 }
 
 }  // namespace cb::test
