@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "engine/anim/animator.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_filter.h"
@@ -13,6 +14,7 @@
 #include "game/play/LevelDataCheck.h"
 #include "game/vehicle/M_CarController.h"
 #include "packages/vehicle/vehicle_controller.h"
+#include "packages/walker/limb_swing.h"
 #include "tests/game/play/game_flow_fixture.h"
 
 namespace cb::test {
@@ -131,6 +133,28 @@ TEST_F(GameFlowTest, TheBusWheelsSteerAndRollWithTheVehicle) {
     // Rolled: the spokes point elsewhere about the axle.
     EXPECT_LT(std::abs(glm::dot(spokeRear, inBus("Wheels/RearLeft", {1, 0, 0}))), 0.99f);
     EXPECT_LT(std::abs(glm::dot(spokeFront, inBus("Wheels/FrontLeft", {1, 0, 0}))), 0.99f);
+}
+
+// Passengers drawn as figures: opposite limbs swing while the figure walks and
+// rest when it sits.
+TEST_F(GameFlowTest, ThePassengerFigureSwingsItsLimbsOnlyWhileWalking) {
+    GameObject* t = Resources::load("Passengers/Passenger");
+    ASSERT_TRUE(t);
+    GameObject* p = instantiate(*t);
+    for (const char* part : {"Body", "Head", "LeftLeg/Mesh", "RightLeg/Mesh", "LeftArm/Mesh", "RightArm/Mesh"})
+        EXPECT_TRUE(p->transform()->find(part) && p->transform()->find(part)->gameObject()->getComponent<MeshRenderer>())
+            << part;
+    auto limb = [&](const char* n) { return p->transform()->find(n)->gameObject()->getComponent<LimbSwing>(); };
+    auto* anim = p->getComponent<Animator>();
+    anim->play("Walk");
+    frames(20);
+    EXPECT_GT(std::abs(limb("LeftLeg")->angle()), 5);
+    EXPECT_NEAR(limb("LeftLeg")->angle(), -limb("RightLeg")->angle(), 1e-3);
+    EXPECT_NEAR(limb("LeftArm")->angle() / limb("LeftArm")->amplitude, -limb("LeftLeg")->angle() / limb("LeftLeg")->amplitude, 1e-3)
+        << "an arm swings against the leg on its side";
+    anim->play("Sittng idle");
+    frames(30);
+    for (const char* n : {"LeftLeg", "RightLeg", "LeftArm", "RightArm"}) EXPECT_EQ(limb(n)->angle(), 0) << n;
 }
 
 }  // namespace cb::test
