@@ -100,10 +100,12 @@ void runRenderBench(int frames, const std::string& dataDir) {
         cam->transform()->setPosition({0, 900, 0});
         cam->transform()->setEulerAngles({90, 0, 0});
         cam->addComponent<Camera>()->farClipPlane = 2000;
+        // The top level's draw distance (1000 m) reaches the whole city from 900 m up.
+        e.app().qualityLevel = 2;
         e.tick(1.f / 60);  // visibility pass
         RenderSystem& rs = RenderSystem::get();
         DrawList list;
-        report("draw_list_10000", measure(frames, 60, [&] { list.build(rs, 2); }));
+        report("draw_list_10000", measure(frames, 60, [&] { list.build(rs, 3); }));
         std::printf("draw_list_10000 batches=%zu instances=%zu draw_calls=%d\n", list.batches().size(),
                     list.instances().size(), list.drawCalls());
     }

@@ -67,8 +67,15 @@ Mat4 Camera::worldToCameraMatrix() const {
     return glm::mat4_cast(glm::conjugate(t->rotation())) * glm::translate(Mat4(1.0f), -t->position());
 }
 
-Mat4 Camera::projectionMatrix() const {
-    const Lens l = lensOf(*this);
+Mat4 Camera::projectionMatrix() const { return projectionMatrix(farClipPlane); }
+
+float Camera::farClip(float farLimit) const {
+    return orthographic ? farClipPlane : std::min(farClipPlane, farLimit);
+}
+
+Mat4 Camera::projectionMatrix(float farLimit) const {
+    Lens l = lensOf(*this);
+    l.far = std::max(farClip(farLimit), l.near + kMinDepth);
     if (orthographic) {
         const float w = l.size * aspect();
         return glm::orthoLH_NO(-w, w, -l.size, l.size, l.near, l.far);
@@ -79,6 +86,10 @@ Mat4 Camera::projectionMatrix() const {
 Mat4 Camera::viewProjection() const { return projectionMatrix() * worldToCameraMatrix(); }
 
 Frustum Camera::frustum() const { return Frustum::fromMatrix(viewProjection()); }
+
+Frustum Camera::frustum(float farLimit) const {
+    return Frustum::fromMatrix(projectionMatrix(farLimit) * worldToCameraMatrix());
+}
 
 bool Camera::isInFrustum(const Bounds& worldBounds) const { return frustum().intersects(worldBounds); }
 

@@ -44,6 +44,12 @@ public:
     Mat4 worldToCameraMatrix() const;
     Mat4 projectionMatrix() const;
     Frustum frustum() const;
+    // The same with a perspective camera's far plane drawn in to farLimit
+    // when that is nearer (the draw distance); an orthographic view (a map
+    // from above) keeps its own volume.
+    float farClip(float farLimit) const;
+    Mat4 projectionMatrix(float farLimit) const;
+    Frustum frustum(float farLimit) const;
     // True when any part of the world box is inside the view volume.
     bool isInFrustum(const Bounds& worldBounds) const;
     bool seesLayer(int layer) const;

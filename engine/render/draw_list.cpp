@@ -71,19 +71,21 @@ void DrawList::build(const RenderSystem& system, int quality) {
 
     // Cameras by depth; equal depths keep the order they were enabled in.
     // Insertion sort: stable, and a handful of cameras needs no buffer.
-    cameraOrder_.assign(system.cameras().begin(), system.cameras().end());
+    const std::vector<Camera*>& cams = system.cameras();
+    cameraOrder_.clear();
+    for (std::uint32_t i = 0; i < cams.size(); ++i) cameraOrder_.push_back(i);
     for (std::size_t i = 1; i < cameraOrder_.size(); ++i)
-        for (std::size_t j = i; j > 0 && static_cast<const Camera*>(cameraOrder_[j - 1])->depth >
-                                             static_cast<const Camera*>(cameraOrder_[j])->depth;
-             --j)
+        for (std::size_t j = i; j > 0 && cams[cameraOrder_[j - 1]]->depth > cams[cameraOrder_[j]]->depth; --j)
             std::swap(cameraOrder_[j - 1], cameraOrder_[j]);
-    for (const void* p : cameraOrder_) {
-        const Camera& c = *static_cast<const Camera*>(p);
+    const float farLimit = env_.drawDistance();
+    for (const std::uint32_t index : cameraOrder_) {
+        const Camera& c = *cams[index];
         DrawView v;
         v.view = c.worldToCameraMatrix();
-        v.projection = c.projectionMatrix();
+        v.projection = c.projectionMatrix(farLimit);
         v.eye = c.transform()->position();
-        v.farClip = c.farClipPlane;
+        v.farClip = c.farClip(farLimit);
+        v.bit = views_.size() < 8 ? static_cast<std::uint8_t>(1u << views_.size()) : 0;
         v.clearColor = toVec4(c.backgroundColor);
         v.clearsColor = c.clearColor;
         v.cullingMask = static_cast<std::uint32_t>(c.cullingMask);
@@ -157,7 +159,8 @@ void DrawList::build(const RenderSystem& system, int quality) {
                                   (static_cast<std::uint64_t>(l.shader) << 56) |
                                   (static_cast<std::uint64_t>(shape) << 52) | (textureId(l.texture) << 44) |
                                   (static_cast<std::uint64_t>(r->gameObject()->layer & 63) << 38) |
-                                  (l.shader == DrawShader::Sky ? reinterpret_cast<std::uintptr_t>(m) & 0xFFFFFFFFFull : 0);
+                                  (l.shader == DrawShader::Sky ? (reinterpret_cast<std::uintptr_t>(m) >> 4 & 0xFFFFFFFull) << 8 : 0) |
+                                  viewBits(r->viewMask());
         const int b = bucketOf(key, lookIndex);
         ++buckets[b].count;
         items_.push_back({mf, static_cast<std::uint16_t>(b), lookIndex, shape});
@@ -181,6 +184,7 @@ void DrawList::build(const RenderSystem& system, int quality) {
         batch.rotation = l.rotation;
         batch.castsShadow = l.pass == DrawPass::Opaque && l.shader != DrawShader::Water;
         batch.layer = static_cast<int>((bk.key >> 38) & 63);
+        batch.views = static_cast<std::uint8_t>(bk.key & 0xFF);
         batch.first = first;
         batch.count = bk.count;
         next[order[k]] = first;
@@ -222,6 +226,16 @@ void DrawList::build(const RenderSystem& system, int quality) {
             inst.emission.w = l.facade ? kMapFacade : kMapWorld;
         }
     }
+}
+
+// The renderer's cameras (bits by the system's list) as this list's views
+// (bits by depth order). Usually the orders agree and this is one mask.
+std::uint8_t DrawList::viewBits(std::uint32_t cameraMask) const {
+    std::uint32_t bits = 0;
+    const std::size_t n = std::min<std::size_t>(views_.size(), 8);
+    for (std::size_t i = 0; i < n; ++i)
+        if ((cameraMask >> std::min<std::uint32_t>(cameraOrder_[i], 31)) & 1u) bits |= 1u << i;
+    return static_cast<std::uint8_t>(bits);
 }
 
 void DrawList::addRibbon(const LineRenderer& lr) {

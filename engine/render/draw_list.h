@@ -44,6 +44,9 @@ struct DrawBatch {
     std::uint32_t count = 0;
     bool castsShadow = true;
     int layer = 0;  // of every object in the batch; views skip layers they do not see
+    // Bit i: the i-th view saw these instances in the visibility pass (one
+    // camera's frustum, not any camera's), so a view draws only its own.
+    std::uint8_t views = 0xFF;
 };
 
 // A ribbon of triangles in world space (route lines), drawn after opaques.
@@ -69,7 +72,10 @@ struct DrawView {
     bool clearsColor = true;
     float farClip = 1000;
     std::uint32_t cullingMask = ~0u;
-    bool sees(const DrawBatch& b) const { return b.layer >= 0 && b.layer < 32 && ((cullingMask >> b.layer) & 1u); }
+    std::uint8_t bit = 0;  // this view's bit in DrawBatch::views; 0 past the 8th view, which draws all
+    bool sees(const DrawBatch& b) const {
+        return b.layer >= 0 && b.layer < 32 && ((cullingMask >> b.layer) & 1u) && (bit == 0 || (b.views & bit));
+    }
 };
 
 // What the frame is lit and fogged with; quality picks shadow size and range.
@@ -83,7 +89,9 @@ struct DrawEnvironment {
     int quality = 2;  // 1 low … 3 high
     int shadowMapSize() const { return quality >= 3 ? 2048 : quality == 2 ? 1024 : 0; }
     float shadowDistance() const { return quality >= 3 ? 120.f : 80.f; }
-    float drawDistance() const { return quality >= 3 ? 1000.f : quality == 2 ? 600.f : 350.f; }
+    // How far a perspective view reaches; its far plane is drawn in to this.
+    static float drawDistanceAt(int quality) { return quality >= 3 ? 1000.f : quality == 2 ? 600.f : 350.f; }
+    float drawDistance() const { return drawDistanceAt(quality); }
     int samples() const { return quality >= 3 ? 4 : 0; }
 };
 
@@ -107,7 +115,8 @@ public:
     DrawList();
 
     // Collects the enabled cameras (by depth, then enabling order) and every
-    // renderer some camera saw in this frame's visibility pass.
+    // renderer some camera saw in this frame's visibility pass; a batch is
+    // drawn only in the views whose own frustum held its instances.
     void build(const RenderSystem& system, int quality);
 
     const std::vector<DrawView>& views() const { return views_; }
@@ -130,6 +139,7 @@ private:
         std::uint32_t look;    // the material's look in this build
         PrimitiveMesh shape;
     };
+    std::uint8_t viewBits(std::uint32_t cameraMask) const;
     void addRibbon(const class LineRenderer& line);
     std::vector<DrawView> views_;
     std::vector<DrawBatch> batches_;
@@ -138,7 +148,7 @@ private:
     std::vector<Look> looks_;
     std::vector<DrawRibbon> ribbons_;
     std::vector<RibbonVertex> ribbonVertices_;
-    std::vector<const void*> cameraOrder_;
+    std::vector<std::uint32_t> cameraOrder_;  // indices into the system's cameras, by depth
     DrawEnvironment env_;
 };
 

@@ -82,24 +82,36 @@ void RenderSystem::remove(Renderer& r) {
     else removeFrom(others_, r);
     r.listed_ = 0;
     r.visible_ = false;
+    r.viewMask_ = 0;
 }
 
-bool RenderSystem::seen(int layer, const Bounds& b) const {
-    if (layer < 0 || layer >= 32) return false;
-    for (const View& v : views_)
-        if (((v.mask >> layer) & 1u) && v.frustum.intersects(b)) return true;
-    return false;
+std::uint32_t RenderSystem::seenBy(int layer, const Bounds& b) const {
+    if (layer < 0 || layer >= 32) return 0;
+    std::uint32_t seen = 0;
+    const std::size_t n = views_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const View& v = views_[i];
+        if (((v.mask >> layer) & 1u) && v.frustum.intersects(b)) seen |= 1u << std::min<std::size_t>(i, 31);
+    }
+    return seen;
 }
 
 void RenderSystem::updateVisibility() {
     Transform::advanceChangeEpoch();  // what moves from here on is seen at the next pass
     views_.clear();
-    for (const Camera* c : cameras_) views_.push_back(View{c->frustum(), static_cast<std::uint32_t>(c->cullingMask)});
+    const float farLimit = DrawEnvironment::drawDistanceAt(Engine::current().app().qualityLevel + 1);
+    for (const Camera* c : cameras_)
+        views_.push_back(View{c->frustum(farLimit), static_cast<std::uint32_t>(c->cullingMask)});
     const bool anyView = !views_.empty();
     Bounds b;
-    for (MeshRenderer* r : meshes_)
-        r->visible_ = anyView && r->MeshRenderer::worldBounds(b) && seen(r->gameObject()->layer, b);
-    for (Renderer* r : others_) r->visible_ = anyView && r->worldBounds(b) && seen(r->gameObject()->layer, b);
+    for (MeshRenderer* r : meshes_) {
+        r->viewMask_ = anyView && r->MeshRenderer::worldBounds(b) ? seenBy(r->gameObject()->layer, b) : 0;
+        r->visible_ = r->viewMask_ != 0;
+    }
+    for (Renderer* r : others_) {
+        r->viewMask_ = anyView && r->worldBounds(b) ? seenBy(r->gameObject()->layer, b) : 0;
+        r->visible_ = r->viewMask_ != 0;
+    }
 }
 
 }  // namespace cb

@@ -40,7 +40,9 @@ public:
     // Enabled renderers by kind, in no particular order.
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
     const std::vector<Renderer*>& otherRenderers() const { return others_; }
-    // Recomputes Renderer::isVisible for every enabled renderer.
+    // Recomputes Renderer::isVisible and viewMask for every enabled renderer,
+    // with each perspective camera's far plane drawn in to the draw distance
+    // of the application's quality level.
     void updateVisibility();
 
     // Enabled cameras in the order they were enabled.
@@ -58,7 +60,8 @@ private:
         Frustum frustum;
         std::uint32_t mask;
     };
-    bool seen(int layer, const Bounds& b) const;
+    // Bit i for each view i that sees the box; views past the 32nd share bit 31.
+    std::uint32_t seenBy(int layer, const Bounds& b) const;
     template <class R>
     void removeFrom(std::vector<R*>& list, Renderer& r);
 

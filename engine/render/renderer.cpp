@@ -46,6 +46,7 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     visible_ = false;
+    viewMask_ = 0;
     if (RenderSystem* s = RenderSystem::find()) s->remove(*this);
 }
 

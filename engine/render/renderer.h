@@ -18,6 +18,9 @@ public:
     // Seen by at least one enabled camera in this frame's pass (after
     // LateUpdate); false at once when the renderer or its object is switched off.
     bool isVisible() const { return visible_; }
+    // Which cameras saw it in that pass: bit i for the i-th of
+    // RenderSystem::cameras() (the first 32), so each view draws only its own.
+    std::uint32_t viewMask() const { return viewMask_; }
 
     // The world-space box of what is drawn; false when nothing is drawn.
     virtual bool worldBounds(Bounds& out) const = 0;
@@ -39,6 +42,7 @@ public:
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    std::uint32_t viewMask_ = 0;
     std::uint32_t listed_ = 0;  // 1 + index in the render system's list; 0 when not listed
     bool meshList_ = false;     // which of its lists
     std::weak_ptr<Material> own_;  // the copy material() made for this renderer

@@ -1,6 +1,7 @@
 #include "packages/walker/register_walker.h"
 
 #include "engine/core/type_of.h"
+#include "packages/walker/limb_swing.h"
 #include "packages/walker/spline_walker.h"
 #include "packages/walker/walk_animation_driver.h"
 #include "packages/walker/walk_path.h"
@@ -11,6 +12,7 @@ void registerWalkerComponents() {
     registerComponent<WalkPath>("WalkPath");
     registerComponent<SplineWalker>("SplineWalker");
     registerComponent<WalkAnimationDriver>("WalkAnimationDriver");
+    registerComponent<LimbSwing>("LimbSwing");
 }
 
 }  // namespace cb

@@ -4,6 +4,7 @@
 // MainMenu.json).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -129,6 +130,32 @@ TEST(ScreenshotStep, PausePanelDarkensTheFrameUnderItsButtons) {
     // ResumeButton at the centre, 60 above it: the button blue, not the panel's dark.
     const Rgb resume = s.at(500, 300);
     EXPECT_TRUE(resume.b > resume.r + 80 && resume.b > 120) << show(resume);
+}
+
+TEST(ScreenshotStep, AtAStopTheBusShowsItsWindowsAmongItsPaint) {
+    Shot s("stop.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    // The stop's own camera looks at the bus from the kerb: its yellow paint
+    // (materials/BusBody.json) fills a box somewhere in the frame…
+    auto paint = [](Rgb c) { return c.r > 120 && c.g > 85 && c.b < c.g / 2; };
+    int x0 = 1280, y0 = 720, x1 = 0, y1 = 0, painted = 0;
+    for (int y = 0; y < 720; y += 4)
+        for (int x = 0; x < 1280; x += 4)
+            if (paint(s.at(x, y))) {
+                ++painted;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    ASSERT_GT(painted, 600) << "no bus in sight";
+    // …and inside that box dark blue-grey glass (materials/BusGlass.json) breaks
+    // it up: windows, windscreen, door leaves.
+    int glass = 0, inside = 0;
+    for (int y = y0; y <= y1; y += 2)
+        for (int x = x0; x <= x1; x += 2) {
+            const Rgb c = s.at(x, y);
+            ++inside;
+            glass += c.r < 80 && c.b < 110 && c.b > c.r + 8 ? 1 : 0;
+        }
+    EXPECT_GT(glass, inside / 25) << glass << " glass of " << inside << " in " << x0 << "," << y0 << "-" << x1 << "," << y1;
 }
 
 }  // namespace

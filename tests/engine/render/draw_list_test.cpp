@@ -126,5 +126,69 @@ TEST_F(DrawListTest, EachViewDrawsOnlyTheLayersItsCameraSees) {
     (void)all;
 }
 
+TEST_F(DrawListTest, EachViewDrawsOnlyWhatItsOwnFrustumHolds) {
+    makeCamera("main");
+    Camera* map = makeCamera("map", {200, 50, 0}, {90, 0, 0});
+    map->orthographic = true;
+    map->orthographicSize = 20;
+    map->depth = 1;
+    auto grey = makeMaterial(R"({"colors": {"_Color": "#808080"}})");
+    MeshRenderer* ahead = shape("ahead", {0, 0, 10}, "Cube", grey);
+    MeshRenderer* below = shape("below", {200, 0, 0}, "Cube", grey);
+    engine().app().qualityLevel = 0;  // no shadow pass
+    frames(1);
+    EXPECT_EQ(ahead->viewMask(), 1u);
+    EXPECT_EQ(below->viewMask(), 2u);
+    const auto& views = list().views();
+    ASSERT_EQ(views.size(), 2u);
+    ASSERT_EQ(list().batches().size(), 2u) << "one mesh and material, split by the views that saw it";
+    for (std::size_t v = 0; v < 2; ++v) {
+        int instances = 0;
+        for (const DrawBatch& b : list().batches())
+            if (views[v].sees(b)) instances += static_cast<int>(b.count);
+        EXPECT_EQ(instances, 1) << "view " << v;
+    }
+    EXPECT_EQ(list().drawCalls(), 2);
+
+    // The map moved over the box ahead: one batch that both views draw.
+    map->transform()->setPosition({0, 50, 10});
+    frames(1);
+    EXPECT_EQ(ahead->viewMask(), 3u);
+    EXPECT_EQ(below->viewMask(), 0u);
+    ASSERT_EQ(list().batches().size(), 1u);
+    EXPECT_EQ(list().drawCalls(), 2);
+}
+
+TEST_F(DrawListTest, QualityLevelSetsHowFarPerspectiveViewsReach) {
+    Camera* main = makeCamera("main");
+    main->farClipPlane = 2000;
+    Camera* map = makeCamera("map", {0, 900, 0}, {90, 0, 0});
+    map->orthographic = true;
+    map->orthographicSize = 50;
+    map->farClipPlane = 1500;
+    map->cullingMask = 0;  // sees nothing, keeps its own depth
+    auto grey = makeMaterial(R"({"colors": {"_Color": "#808080"}})");
+    const float distances[] = {300, 500, 800, 1500};
+    MeshRenderer* boxes[4];
+    for (int i = 0; i < 4; ++i) boxes[i] = shape("box" + std::to_string(i), {0, 0, distances[i]}, "Cube", grey);
+    struct Case {
+        int qualityLevel;  // as stored: 0 low … 2 high
+        float reach;
+        bool seen[4];
+    };
+    const Case cases[] = {{0, 350, {true, false, false, false}},
+                          {1, 600, {true, true, false, false}},
+                          {2, 1000, {true, true, true, false}}};
+    for (const Case& c : cases) {
+        engine().app().qualityLevel = c.qualityLevel;
+        frames(1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(boxes[i]->isVisible(), c.seen[i]) << "quality " << c.qualityLevel << ", box at " << distances[i];
+        ASSERT_EQ(list().views().size(), 2u);
+        EXPECT_FLOAT_EQ(list().views()[0].farClip, c.reach);
+        EXPECT_FLOAT_EQ(list().views()[1].farClip, 1500) << "a map from above keeps its own depth";
+    }
+}
+
 }  // namespace
 }  // namespace cb::test

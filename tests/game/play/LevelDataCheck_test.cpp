@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include "engine/anim/animator.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -12,6 +14,7 @@
 #include "game/play/LevelDataCheck.h"
 #include "game/vehicle/M_CarController.h"
 #include "packages/vehicle/vehicle_controller.h"
+#include "packages/walker/limb_swing.h"
 #include "tests/game/play/game_flow_fixture.h"
 
 namespace cb::test {
@@ -100,6 +103,58 @@ TEST_F(GameFlowTest, EveryBusSeatsTheBusiestStopAndNoTwoAreAlike) {
         EXPECT_EQ(distinct->size(), 5u);
     EXPECT_EQ(colours.size(), 5u);
     EXPECT_EQ(doors.size(), 2u);  // one door and two doors both among them
+}
+
+// Drawn from primitives: the tyres' axles lie across the bus, the front pair
+// turns with the steering and every wheel rolls as the bus drives.
+TEST_F(GameFlowTest, TheBusWheelsSteerAndRollWithTheVehicle) {
+    GameObject* ground = engine().createObject("Ground");
+    ground->transform()->setPosition({0, -0.5f, 0});
+    ground->addComponent<BoxCollider>()->setSize({400, 1, 400});
+    GameObject* bus = instantiate(*Resources::load("Players/Bus1"));
+    bus->transform()->setPosition({0, 0.6f, 0});
+    auto* drive = bus->getComponent<VehicleController>();
+    frames(30);  // settled on its springs
+    auto inBus = [&](const char* wheel, Vec3 v) {
+        const Transform* w = bus->transform()->find(wheel);
+        return glm::inverse(bus->transform()->rotation()) * (w->rotation() * v);
+    };
+    const Vec3 spokeFront = inBus("Wheels/FrontLeft", {1, 0, 0}), spokeRear = inBus("Wheels/RearLeft", {1, 0, 0});
+    EXPECT_GT(std::abs(inBus("Wheels/FrontLeft", {0, 1, 0}).x), 0.999f) << "standing: every axle across the bus";
+    drive->controls.throttle = 1;
+    drive->controls.steering = 1;
+    seconds(2);
+    ASSERT_GT(drive->speed(), 2);
+    ASSERT_GT(drive->steerAngle(), 5);
+    const Vec3 frontAxle = inBus("Wheels/FrontLeft", {0, 1, 0}), rearAxle = inBus("Wheels/RearLeft", {0, 1, 0});
+    EXPECT_NEAR(std::abs(frontAxle.y), 0, 1e-3) << "axles stay level";
+    EXPECT_NEAR(std::abs(frontAxle.x), std::cos(glm::radians(drive->steerAngle())), 1e-2);
+    EXPECT_GT(std::abs(rearAxle.x), 0.999f) << "rear wheels do not steer";
+    // Rolled: the spokes point elsewhere about the axle.
+    EXPECT_LT(std::abs(glm::dot(spokeRear, inBus("Wheels/RearLeft", {1, 0, 0}))), 0.99f);
+    EXPECT_LT(std::abs(glm::dot(spokeFront, inBus("Wheels/FrontLeft", {1, 0, 0}))), 0.99f);
+}
+
+// Passengers drawn as figures: opposite limbs swing while the figure walks and
+// rest when it sits.
+TEST_F(GameFlowTest, ThePassengerFigureSwingsItsLimbsOnlyWhileWalking) {
+    GameObject* t = Resources::load("Passengers/Passenger");
+    ASSERT_TRUE(t);
+    GameObject* p = instantiate(*t);
+    for (const char* part : {"Body", "Head", "LeftLeg/Mesh", "RightLeg/Mesh", "LeftArm/Mesh", "RightArm/Mesh"})
+        EXPECT_TRUE(p->transform()->find(part) && p->transform()->find(part)->gameObject()->getComponent<MeshRenderer>())
+            << part;
+    auto limb = [&](const char* n) { return p->transform()->find(n)->gameObject()->getComponent<LimbSwing>(); };
+    auto* anim = p->getComponent<Animator>();
+    anim->play("Walk");
+    frames(20);
+    EXPECT_GT(std::abs(limb("LeftLeg")->angle()), 5);
+    EXPECT_NEAR(limb("LeftLeg")->angle(), -limb("RightLeg")->angle(), 1e-3);
+    EXPECT_NEAR(limb("LeftArm")->angle() / limb("LeftArm")->amplitude, -limb("LeftLeg")->angle() / limb("LeftLeg")->amplitude, 1e-3)
+        << "an arm swings against the leg on its side";
+    anim->play("Sittng idle");
+    frames(30);
+    for (const char* n : {"LeftLeg", "RightLeg", "LeftArm", "RightArm"}) EXPECT_EQ(limb(n)->angle(), 0) << n;
 }
 
 }  // namespace cb::test
