@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the career level templates (resources/Levels/<Name>.json) from the
+"""Writes the career level templates and the time mode (resources/Levels/<Name>.json) from the
 compact description data/levels/career.json and the city descriptions.
 
 A level is a route through its city's junctions; stops, coins and the fuel
@@ -279,7 +279,7 @@ def main():
         return 2
     os.makedirs(out, exist_ok=True)
     try:
-        for level in desc["levels"]:
+        for level in desc["levels"] + [desc["timeMode"]]:
             doc = build_level(level, a.data)
             with open(os.path.join(out, level["name"] + ".json"), "w") as f:
                 f.write(dumps(doc) + "\n")
