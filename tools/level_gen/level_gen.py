@@ -48,8 +48,11 @@ def vec(*v):
 class City:
     def __init__(self, data, number):
         path = os.path.join(data, "cities", f"City_{number}.json")
-        with open(path) as f:
-            d = json.load(f)
+        try:
+            with open(path) as f:
+                d = json.load(f)
+        except (OSError, ValueError) as e:
+            raise LevelError(f"city {number}: cannot read cities/City_{number}.json ({e})")
         self.lane = d.get("laneWidth", 3.5)
         self.roads = d["roads"]
 
@@ -116,18 +119,27 @@ def transform_ref(path):
     return {"ref": path, "component": "Transform"}
 
 
-def placed(name, x, y, z, yaw, pitch=0, extra=None):
+def placed(name, x, y, z, yaw, pitch=0):
     o = {"name": name, "position": vec(x, y, z)}
     if yaw or pitch:
         o["rotation"] = rot(pitch, yaw)
-    if extra:
-        o.update(extra)
     return o
 
 
+LEVEL_KEYS = {"name", "city", "reward", "timeReward", "levelTime", "objective", "route", "start", "stops", "fuel",
+              "coins", "timeBonus"}
+REQUIRED_KEYS = {"name", "city", "reward", "objective", "route", "start"}
+
+
 def build_level(desc, data):
+    label = desc.get("name", "a level without a name")
+    unknown = sorted(set(desc) - LEVEL_KEYS)
+    if unknown:
+        raise LevelError(f"{label}: unknown key {unknown[0]!r} (known: {', '.join(sorted(LEVEL_KEYS))})")
+    missing = sorted(REQUIRED_KEYS - set(desc))
+    if missing:
+        raise LevelError(f"{label}: the key {missing[0]!r} is missing")
     name = desc["name"]
-    label = f"{name}"
     city = City(data, desc["city"])
     route = Route(city, desc["route"], label)
     sx, sz, syaw, _ = route.at(desc["start"], f"{label}: start")
@@ -279,11 +291,13 @@ def main():
         return 2
     os.makedirs(out, exist_ok=True)
     try:
+        if not isinstance(desc.get("levels"), list) or not isinstance(desc.get("timeMode"), dict):
+            raise LevelError("it needs a list \"levels\" and an object \"timeMode\"")
         for level in desc["levels"] + [desc["timeMode"]]:
             doc = build_level(level, a.data)
             with open(os.path.join(out, level["name"] + ".json"), "w") as f:
                 f.write(dumps(doc) + "\n")
-    except (LevelError, KeyError) as e:
+    except LevelError as e:
         print(f"level_gen: levels/career.json: {e}", file=sys.stderr)
         return 2
     return 0
