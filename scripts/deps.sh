@@ -14,6 +14,8 @@ packages=(
 )
 # The fuzz harnesses (scripts/fuzz.sh): clang with its libFuzzer runtime.
 packages+=(clang libclang-rt-14-dev)
+# tools/level_gen, which writes the level templates (and its CTest).
+packages+=(python3)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "game/play/LevelDataCheck.h"
 
 #include <filesystem>
+#include <map>
 
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
@@ -9,7 +10,9 @@
 #include "game/core/BusPointInfo.h"
 #include "game/core/LevelInfoCarrier.h"
 #include "game/core/StaticObjects.h"
+#include "game/play/LevelRoadCheck.h"
 #include "game/vehicle/M_CarController.h"
+#include "packages/traffic/lane_graph.h"
 #include "packages/walker/walk_path.h"
 
 namespace cb {
@@ -101,6 +104,22 @@ std::vector<std::string> checkLevelData(Engine& engine) {
     int mostBoarding = 0;
     std::string busiest;
     const fs::path scenes = fs::path(engine.config().dataDir) / "scenes";
+    // A city's lane graph, read once; a city without one (a bare test city)
+    // has no roads to check the stops against.
+    std::map<std::string, LaneGraph> graphs;
+    auto laneGraphOf = [&](const std::string& city) -> const LaneGraph* {
+        auto it = graphs.find(city);
+        if (it == graphs.end()) {
+            LaneGraph g;
+            const std::string rel = cat("traffic/", city, ".lanes.json");
+            const fs::path file = fs::path(engine.config().dataDir) / rel;
+            std::error_code ec;
+            std::string err;
+            if (fs::exists(file, ec) && !readLaneGraph(file, rel, g, err)) out.push_back(err);
+            it = graphs.emplace(city, std::move(g)).first;
+        }
+        return it->second.nodes.empty() ? nullptr : &it->second;
+    };
     for (auto& [path, root] : templatesIn(engine, "Levels", out)) {
         const std::string label = cat("resources/", path, ".json");
         append(checkLevelTemplate(*root, label, path != "Levels/TimeMode"));
@@ -111,6 +130,8 @@ std::vector<std::string> checkLevelData(Engine& engine) {
             if (!fs::is_regular_file(scenes / (city + ".json"), ec))
                 out.push_back(cat(label, ": EnvNo ", carrier->EnvNo, " names the city scene ", city,
                                   ", but there is no scenes/", city, ".json"));
+            else if (const LaneGraph* lanes = laneGraphOf(city))
+                append(checkLevelReachable(*root, label, *lanes, city));
         }
         if (const auto* carrier = root->getComponent<LevelInfoCarrier>())
             for (const Ref<GameObject>& s : carrier->Busspoints)

@@ -85,10 +85,10 @@ TEST_F(GameFlowTest, NextGoesToTheNextLevelOrTheMenu) {
     EXPECT_EQ(PlayerPrefs::getInt("CurrentLevel"), 2);
 
     restart(defaultConfig());
-    startRun(0, 2);  // the last of the three levels
+    startRun(0, 19);  // the last of the twenty levels
     gm().Next();
     EXPECT_EQ(find<SceneLoader>("Canvas/LoadingPanel")->sceneName_s, "MainMenu");
-    EXPECT_EQ(PlayerPrefs::getInt("CurrentLevel"), 2);
+    EXPECT_EQ(PlayerPrefs::getInt("CurrentLevel"), 19);
 
     restart(defaultConfig());
     startRun(1, 0);

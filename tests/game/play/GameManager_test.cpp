@@ -29,7 +29,7 @@ TEST_F(GameFlowTest, TheRunIsReachableFromBelowOnlyWhileItsControllerLives) {
 TEST_F(GameFlowTest, CareerLoadsTheChosenTemplateAndItsCity) {
     startRun(0, 2);
     EXPECT_EQ(gm().levelObj->name, "Level3");
-    EXPECT_TRUE(engine().sceneByName("City_1"));
+    EXPECT_TRUE(engine().sceneByName("City_2"));  // its EnvNo
     frames(360);
     gm().StartGame();
     EXPECT_EQ(text("Canvas/GameplayPanel/LevelNo")->text, "LEVEL NO 3");
@@ -44,10 +44,10 @@ TEST_F(GameFlowTest, TimeModeLoadsItsTemplateWhateverTheStoredLevel) {
 }
 
 TEST_F(GameFlowTest, StoredNumbersOutsideTheTablesFallBackToTheFirst) {
-    startRun(0, 7, 5);
+    startRun(0, 27, 5);
     EXPECT_EQ(gm().levelObj->name, "Level1");
     EXPECT_EQ(gm().vehicleObj->name, "Bus1");
-    EXPECT_TRUE(Log::contains("stored level 7 is outside the 3 career levels", LogLevel::Error));
+    EXPECT_TRUE(Log::contains("stored level 27 is outside the 20 career levels", LogLevel::Error));
     EXPECT_EQ(Log::count("stored vehicle 5 is outside the 5 buses; driving bus 0", LogLevel::Error), 1u);
 }
 
