@@ -17,19 +17,6 @@ import sys
 
 JUNCTION_CLEAR = 20.0  # metres a zone keeps from a turn, where the bus is cornering
 
-PASSENGER_COMPONENTS = [
-    {"type": "SplineWalker", "speed": 2.0},
-    {"type": "WalkAnimationDriver"},
-    {"type": "Animator", "controller": {
-        "defaultState": "Idle",
-        "states": [{"name": "Idle", "length": 1, "loop": True},
-                   {"name": "Walk", "length": 1, "loop": True},
-                   {"name": "Sittng idle", "length": 1, "loop": True}],
-        "parameters": [{"name": "Speed", "type": "Float"}]}},
-    {"type": "MeshFilter", "mesh": "Cylinder", "size": [0.6, 1.8, 0.6]},
-    {"type": "MeshRenderer", "materials": ["materials/BusBody.json"]},
-]
-
 
 class LevelError(Exception):
     pass
@@ -223,7 +210,7 @@ def build_level(desc, data):
                 p = {"name": f"P{k}", "position": vec(px, 0, pz)}
                 if yaw:
                     p["rotation"] = rot(0, yaw)
-                p["components"] = json.loads(json.dumps(PASSENGER_COMPONENTS))
+                p["prefab"] = "Passengers/Passenger"  # a figure whose limbs swing as it walks
                 group["children"].append(p)
         children.append(group)
 
