@@ -26,10 +26,18 @@ constexpr int kKeys = 8;
 // journal is checkpointed now and then.
 std::string payload(int f) { return std::string(static_cast<std::size_t>(100 + (f * 37) % 6000), static_cast<char>('a' + f % 26)); }
 
+// Appended rather than "K" + to_string(k): GCC 12 at -O3 takes that for an
+// overlapping copy.
+std::string keyName(int k) {
+    std::string name = "K";
+    name += std::to_string(k);
+    return name;
+}
+
 // One frame's writes, as the game makes them: several keys, one commit.
 void writeFrame(KeyValueStore& s, int f) {
     s.setInt("Frame", f);
-    for (int k = 0; k < kKeys; ++k) s.setInt("K" + std::to_string(k), f * (k + 1));
+    for (int k = 0; k < kKeys; ++k) s.setInt(keyName(k), f * (k + 1));
     s.setFloat("Half", static_cast<float>(f) / 2.0f);
     s.setString("Text", payload(f));
     if (f % 2) s.setInt("Odd", f);
@@ -40,7 +48,7 @@ void writeFrame(KeyValueStore& s, int f) {
 std::string wholeFrame(const KeyValueStore& s, int f) {
     if (f == 0) return s.values().empty() ? "" : "values before the first frame";
     for (int k = 0; k < kKeys; ++k)
-        if (s.getInt("K" + std::to_string(k)) != f * (k + 1)) return "K" + std::to_string(k) + " is from another frame";
+        if (s.getInt(keyName(k)) != f * (k + 1)) return keyName(k) + " is from another frame";
     if (s.getFloat("Half") != static_cast<float>(f) / 2.0f) return "Half is from another frame";
     if (s.getString("Text") != payload(f)) return "Text is from another frame";
     if (s.hasKey("Odd") != (f % 2 == 1) || (f % 2 && s.getInt("Odd") != f)) return "Odd is from another frame";
