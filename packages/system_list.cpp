@@ -13,25 +13,25 @@
 
 namespace cb {
 
-const std::vector<SystemSpec>& systemList() {
-    static const std::vector<SystemSpec> list = {
+const std::vector<SystemEntry>& systemList() {
+    static const std::vector<SystemEntry> list = {
         // After LateUpdate, agents walk first, so what is drawn and heard
         // this frame sees them where they ended up.
-        NavMeshSystem::spec(),
+        NavMeshSystem::entry(),
         // A reward reaches game code before sound and visibility are settled,
         // so what the reward starts is heard and seen in the same frame.
-        FullScreenAds::spec(),
-        PhysicsWorld::spec(),
-        UiRoot::spec(),
-        UiInput::spec(),  // works on UiRoot, so listed after it
-        AudioSystem::spec(),
-        RenderSystem::spec(),
+        FullScreenAds::entry(),
+        PhysicsWorld::entry(),
+        UiRoot::entry(),
+        UiInput::entry(),  // works on UiRoot, so listed after it
+        AudioSystem::entry(),
+        RenderSystem::entry(),
         // Last: an answer to the tracking question arrives after everything
         // else of the frame has run.
-        AnalyticsService::spec(),
+        AnalyticsService::entry(),
         // Services the game calls; they run in no phase of their own.
-        AchievementsService::spec(),
-        LocalNotifications::spec(),
+        AchievementsService::entry(),
+        LocalNotifications::entry(),
     };
     return list;
 }

@@ -6,5 +6,5 @@
 #include "engine/core/system.h"
 
 namespace cb {
-const std::vector<SystemSpec>& systemList();
+const std::vector<SystemEntry>& systemList();
 }  // namespace cb

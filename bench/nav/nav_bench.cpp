@@ -51,7 +51,7 @@ void buildCity(Engine& e) {
 EngineConfig config() {
     EngineConfig c;
     c.dataDir = "data";
-    c.systems = {NavMeshSystem::spec()};
+    c.systems = {NavMeshSystem::entry()};
     return c;
 }
 

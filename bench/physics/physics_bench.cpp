@@ -155,7 +155,7 @@ void runPhysicsBench(int frames) {
     registerPhysicsComponents();
     EngineConfig config;
     config.dataDir = "data";
-    config.systems = {PhysicsWorld::spec()};
+    config.systems = {PhysicsWorld::entry()};
     Engine e(config);
     PhysicsWorld& world = PhysicsWorld::get();
     buildCity(e);

@@ -42,7 +42,7 @@ std::unique_ptr<AudioBackend> openBackend(const EngineConfig& config) {
 
 AudioSystem::AudioSystem(Engine& engine) : AudioSystem(openBackend(engine.config())) {}
 
-SystemSpec AudioSystem::spec() { return systemSpec<AudioSystem>("AudioSystem"); }
+SystemEntry AudioSystem::entry() { return systemEntry<AudioSystem>("AudioSystem"); }
 
 AudioSystem& AudioSystem::of(Engine& engine) {
     if (AudioSystem* s = engine.system<AudioSystem>()) return *s;

@@ -23,7 +23,7 @@ public:
     explicit AudioSystem(Engine& engine);
     ~AudioSystem() override;
 
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The engine's audio system (it must have one).
     static AudioSystem& of(Engine& engine);
     // The running engine's audio system, or null.

@@ -50,24 +50,24 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), routines_(time
 void Engine::buildSystems() {
     // Made in list order, after the scenes exist, so a system may look up the
     // ones listed before it.
-    for (const SystemSpec& spec : config_.systems) {
-        if (spec.slot == 0 || spec.slot >= kMaxSystemSlots || !spec.make || systemSlots_[spec.slot]) {
-            Log::error(cat("engine: system '", spec.name, "' is listed twice or is no system; left out"));
+    for (const SystemEntry& entry : config_.systems) {
+        if (entry.slot == 0 || entry.slot >= kMaxSystemSlots || !entry.make || systemSlots_[entry.slot]) {
+            Log::error(cat("engine: system '", entry.name, "' is listed twice or is no system; left out"));
             continue;
         }
-        std::unique_ptr<EngineSystem> made = spec.make(*this);
+        std::unique_ptr<EngineSystem> made = entry.make(*this);
         EngineSystem* s = made.get();
         systems_.push_back(std::move(made));
-        systemSlots_[spec.slot] = s;
+        systemSlots_[entry.slot] = s;
         for (std::size_t p = 0; p < kSystemPhaseCount; ++p)
-            if (spec.in(static_cast<SystemPhase>(p))) phases_[p].push_back(s);
+            if (entry.in(static_cast<SystemPhase>(p))) phases_[p].push_back(s);
     }
 }
 
 std::vector<std::string> Engine::phaseSystems(SystemPhase p) const {
     std::vector<std::string> out;
-    for (const SystemSpec& spec : config_.systems)
-        if (spec.in(p) && spec.slot < kMaxSystemSlots && systemSlots_[spec.slot]) out.emplace_back(spec.name);
+    for (const SystemEntry& entry : config_.systems)
+        if (entry.in(p) && entry.slot < kMaxSystemSlots && systemSlots_[entry.slot]) out.emplace_back(entry.name);
     return out;
 }
 

@@ -42,7 +42,7 @@ struct EngineConfig {
     SceneLoadSettings sceneLoad = SceneLoadSettings::deterministic();
     // The systems to build, in the order they run within each phase. Empty:
     // a bare engine (objects, scenes, routines and the store only).
-    std::vector<SystemSpec> systems;
+    std::vector<SystemEntry> systems;
 };
 
 class Engine {

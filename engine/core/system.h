@@ -41,7 +41,7 @@ struct SystemSlot {
 };
 
 // One entry of the engine's system list.
-struct SystemSpec {
+struct SystemEntry {
     const char* name = "";    // as docs/frame-order.md lists it
     std::size_t slot = 0;
     std::uint32_t phases = 0;  // bit per SystemPhase
@@ -57,12 +57,12 @@ template <class T, class M, class C>
 constexpr bool overrides(M C::*) { return true; }
 }  // namespace detail
 
-// The spec of system type T: built from T(Engine&) or T(), in the phases whose
+// The list entry of system type T: built from T(Engine&) or T(), in the phases whose
 // hooks T overrides (so a hook cannot be written and then never called).
 template <class T>
-SystemSpec systemSpec(const char* name) {
+SystemEntry systemEntry(const char* name) {
     static_assert(std::is_base_of_v<EngineSystem, T>);
-    SystemSpec s;
+    SystemEntry s;
     s.name = name;
     s.slot = SystemSlot<T>::id;
     const bool hooks[kSystemPhaseCount] = {

@@ -42,7 +42,7 @@ NavMeshSystem::~NavMeshSystem() {
 
 NavMeshSystem* NavMeshSystem::find() { return Engine::exists() ? Engine::current().system<NavMeshSystem>() : nullptr; }
 
-SystemSpec NavMeshSystem::spec() { return systemSpec<NavMeshSystem>("NavMeshSystem"); }
+SystemEntry NavMeshSystem::entry() { return systemEntry<NavMeshSystem>("NavMeshSystem"); }
 
 NavMeshSystem& NavMeshSystem::get() {
     if (NavMeshSystem* s = find()) return *s;

@@ -42,7 +42,7 @@ public:
     NavMeshSystem();
     ~NavMeshSystem() override;
 
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The running engine's system: null / required.
     static NavMeshSystem* find();
     static NavMeshSystem& get();

@@ -140,7 +140,7 @@ PhysicsWorld::State::~State() {
 PhysicsWorld::PhysicsWorld() : s_(std::make_unique<State>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-SystemSpec PhysicsWorld::spec() { return systemSpec<PhysicsWorld>("PhysicsWorld"); }
+SystemEntry PhysicsWorld::entry() { return systemEntry<PhysicsWorld>("PhysicsWorld"); }
 
 PhysicsWorld& PhysicsWorld::get() {
     if (PhysicsWorld* w = Engine::current().system<PhysicsWorld>()) return *w;

@@ -29,7 +29,7 @@ public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
 
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The world of the running engine (it must have one).
     static PhysicsWorld& get();
     static PhysicsWorld* find();

@@ -23,7 +23,7 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::find() { return Engine::exists() ? Engine::current().system<RenderSystem>() : nullptr; }
 
-SystemSpec RenderSystem::spec() { return systemSpec<RenderSystem>("RenderSystem"); }
+SystemEntry RenderSystem::entry() { return systemEntry<RenderSystem>("RenderSystem"); }
 
 RenderSystem& RenderSystem::get() {
     if (RenderSystem* s = find()) return *s;

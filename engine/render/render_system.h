@@ -24,7 +24,7 @@ public:
     RenderSystem();
     ~RenderSystem() override;
 
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The current engine's render system, or null when it has none.
     static RenderSystem* find();
     // The current engine's render system (it must have one).

@@ -27,7 +27,7 @@ bool onEnabledCanvas(const GameObject& go) {
 
 UiInput::UiInput(Engine& engine) : engine_(engine), root_(UiRoot::of(engine)) {}
 
-SystemSpec UiInput::spec() { return systemSpec<UiInput>("UiInput"); }
+SystemEntry UiInput::entry() { return systemEntry<UiInput>("UiInput"); }
 
 UiInput& UiInput::of(Engine& engine) {
     if (UiInput* in = engine.system<UiInput>()) return *in;

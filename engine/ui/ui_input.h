@@ -28,7 +28,7 @@ class UiInput final : public EngineSystem {
 public:
     // Listed after UiRoot, which it works on.
     explicit UiInput(Engine& engine);
-    static SystemSpec spec();
+    static SystemEntry entry();
     static UiInput& of(Engine& engine);
 
     void afterInput() override;

@@ -29,7 +29,7 @@ Graphic* hitTree(GameObject& go, const UiPlacement& here, Vec2 p) {
 
 }  // namespace
 
-SystemSpec UiRoot::spec() { return systemSpec<UiRoot>("UiRoot"); }
+SystemEntry UiRoot::entry() { return systemEntry<UiRoot>("UiRoot"); }
 
 UiRoot& UiRoot::of(Engine& engine) {
     if (UiRoot* r = engine.system<UiRoot>()) return *r;

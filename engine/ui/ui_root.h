@@ -16,7 +16,7 @@ class Graphic;
 
 class UiRoot final : public EngineSystem {
 public:
-    static SystemSpec spec();
+    static SystemEntry entry();
     static UiRoot& of(Engine& engine);
 
     Vec2 screenSize() const { return Screen::size(); }

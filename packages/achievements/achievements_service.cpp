@@ -10,7 +10,7 @@
 
 namespace cb {
 
-SystemSpec AchievementsService::spec() { return systemSpec<AchievementsService>("AchievementsService"); }
+SystemEntry AchievementsService::entry() { return systemEntry<AchievementsService>("AchievementsService"); }
 
 AchievementsService& AchievementsService::get() {
     if (auto* s = Engine::current().system<AchievementsService>()) return *s;

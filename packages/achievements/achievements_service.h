@@ -21,7 +21,7 @@ class AchievementsService : public EngineSystem {
 public:
     // The service of the running engine (installed, and the definitions read,
     // on first use; problems of the file are reported then, once).
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The service of the running engine (it must have one).
     static AchievementsService& get();
     // As the engine builds it: the definitions in the data folder's config.

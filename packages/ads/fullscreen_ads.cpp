@@ -10,7 +10,7 @@ FullScreenAds::FullScreenAds() {
     ready(rewarded_);
 }
 
-SystemSpec FullScreenAds::spec() { return systemSpec<FullScreenAds>("FullScreenAds"); }
+SystemEntry FullScreenAds::entry() { return systemEntry<FullScreenAds>("FullScreenAds"); }
 
 FullScreenAds& FullScreenAds::get() {
     if (auto* s = Engine::current().system<FullScreenAds>()) return *s;

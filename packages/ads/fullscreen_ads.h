@@ -15,7 +15,7 @@ public:
     // The network starts loading one ad of each kind when it is set up, with
     // the engine.
     FullScreenAds();
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The network of the running engine (it must have one).
     static FullScreenAds& get();
 

@@ -18,7 +18,7 @@ const char* progressionStatusName(ProgressionStatus s) {
     return "?";
 }
 
-SystemSpec AnalyticsService::spec() { return systemSpec<AnalyticsService>("AnalyticsService"); }
+SystemEntry AnalyticsService::entry() { return systemEntry<AnalyticsService>("AnalyticsService"); }
 
 AnalyticsService& AnalyticsService::get() {
     if (auto* s = Engine::current().system<AnalyticsService>()) return *s;

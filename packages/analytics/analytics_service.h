@@ -46,7 +46,7 @@ public:
     AnalyticsService(const AnalyticsService&) = delete;
     ~AnalyticsService() override;
 
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The service of the running engine (it must have one).
     static AnalyticsService& get();
 

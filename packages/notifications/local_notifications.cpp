@@ -76,7 +76,7 @@ bool fromJson(const Json& j, PendingNotification& out, std::string& error) {
 
 }  // namespace
 
-SystemSpec LocalNotifications::spec() { return systemSpec<LocalNotifications>("LocalNotifications"); }
+SystemEntry LocalNotifications::entry() { return systemEntry<LocalNotifications>("LocalNotifications"); }
 
 LocalNotifications& LocalNotifications::get() {
     if (auto* s = Engine::current().system<LocalNotifications>()) return *s;

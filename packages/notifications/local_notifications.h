@@ -22,7 +22,7 @@ class LocalNotifications : public EngineSystem {
 public:
     // The service of the running engine (installed on first use, when it
     // reads the pending entries of earlier runs).
-    static SystemSpec spec();
+    static SystemEntry entry();
     // The service of the running engine (it must have one).
     static LocalNotifications& get();
     // As the engine builds it: pending notes in the save folder, desktop

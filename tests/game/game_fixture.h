@@ -11,7 +11,7 @@ namespace cb::test {
 
 class GameTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return systemList(); }
+    std::vector<SystemEntry> systems() const override { return systemList(); }
     void SetUp() override {
         EngineTest::SetUp();
         registerEngineComponents();

@@ -73,7 +73,7 @@ DocSystems parse(const std::string& doc) {
 
 class SystemListTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return systemList(); }
+    std::vector<SystemEntry> systems() const override { return systemList(); }
 };
 
 TEST_F(SystemListTest, TheDocumentedPhasesMatchTheEnginesList) {
@@ -86,13 +86,13 @@ TEST_F(SystemListTest, TheDocumentedPhasesMatchTheEnginesList) {
         EXPECT_EQ(it->second, engine().phaseSystems(p)) << "phase " << systemPhaseName(p);
     }
     std::vector<std::string> built;
-    for (const SystemSpec& s : systemList()) built.emplace_back(s.name);
+    for (const SystemEntry& s : systemList()) built.emplace_back(s.name);
     EXPECT_EQ(doc.built, built) << "the build order in docs/frame-order.md";
 }
 
 TEST_F(SystemListTest, EverySystemOfTheListIsBuiltOnce) {
     std::vector<std::size_t> slots;
-    for (const SystemSpec& s : systemList()) {
+    for (const SystemEntry& s : systemList()) {
         EXPECT_EQ(std::count(slots.begin(), slots.end(), s.slot), 0) << s.name;
         slots.push_back(s.slot);
     }

@@ -22,7 +22,7 @@ protected:
     void restart(EngineConfig cfg);
     EngineConfig defaultConfig() const;
     // The systems the fixture's engine is built with; none by default (a bare engine).
-    virtual std::vector<SystemSpec> systems() const { return {}; }
+    virtual std::vector<SystemEntry> systems() const { return {}; }
 
     void frames(int n, float dt = 1.0f / 60.0f);
     void seconds(float s, float dt = 1.0f / 60.0f);

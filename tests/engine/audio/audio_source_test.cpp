@@ -16,7 +16,7 @@ namespace cb::test {
 
 class AudioSourceTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {AudioSystem::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {AudioSystem::entry()}; }
     void SetUp() override {
         EngineTest::SetUp();
         registerAudioComponents();

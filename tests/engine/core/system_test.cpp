@@ -37,8 +37,8 @@ struct Unlisted : EngineSystem {};
 
 class SystemTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override {
-        return {systemSpec<Early>("Early"), systemSpec<Stepper>("Stepper"), systemSpec<Late>("Late")};
+    std::vector<SystemEntry> systems() const override {
+        return {systemEntry<Early>("Early"), systemEntry<Stepper>("Stepper"), systemEntry<Late>("Late")};
     }
     void SetUp() override {
         calls.clear();
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(SystemTest, PhasesFollowTheOverriddenHooks) {
-    const std::vector<SystemSpec> list = systems();
+    const std::vector<SystemEntry> list = systems();
     EXPECT_EQ(list[0].phases, (1u << static_cast<unsigned>(SystemPhase::AfterInput)) |
                                   (1u << static_cast<unsigned>(SystemPhase::AfterLateUpdate)));
     EXPECT_EQ(list[1].phases, (1u << static_cast<unsigned>(SystemPhase::FixedStep)) |
@@ -76,7 +76,7 @@ TEST_F(SystemTest, TheLastBuiltGoesFirst) {
 
 TEST_F(SystemTest, AListedTwiceSystemIsLeftOutWithAnError) {
     EngineConfig c = defaultConfig();
-    c.systems.push_back(systemSpec<Early>("Early"));
+    c.systems.push_back(systemEntry<Early>("Early"));
     restart(c);
     EXPECT_TRUE(Log::contains("system 'Early' is listed twice", LogLevel::Error));
     calls.clear();

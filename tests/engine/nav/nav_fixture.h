@@ -22,7 +22,7 @@ inline const Vec3 kSouthEast{58, 0, 0};
 
 class NavTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {NavMeshSystem::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {NavMeshSystem::entry()}; }
     void SetUp() override;
 
     // Loads a scene file through the engine, as the game does.

@@ -38,7 +38,7 @@ public:
 
 class PhysicsTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {PhysicsWorld::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {PhysicsWorld::entry()}; }
     void SetUp() override;
 
     PhysicsWorld& world() { return PhysicsWorld::get(); }

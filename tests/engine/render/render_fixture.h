@@ -17,7 +17,7 @@ namespace cb::test {
 
 class RenderTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {RenderSystem::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {RenderSystem::entry()}; }
     void SetUp() override {
         EngineTest::SetUp();
         registerRenderComponents();

@@ -30,7 +30,7 @@ public:
 
 class UiTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {UiRoot::spec(), UiInput::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {UiRoot::entry(), UiInput::entry()}; }
     void SetUp() override;
 
     // Loads tests/data/scenes/<name>.json as the only scene; fails the test on a load error.

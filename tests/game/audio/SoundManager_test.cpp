@@ -25,7 +25,7 @@ public:
     };
 
 protected:
-    std::vector<SystemSpec> systems() const override { return systemList(); }
+    std::vector<SystemEntry> systems() const override { return systemList(); }
     void SetUp() override {
         EngineTest::SetUp();
         registerAudioComponents();
@@ -231,7 +231,7 @@ TEST_F(SoundManagerTest, OneShotsVolumesAndTheOperationsBoundByName) {
 // it, each loading and of a plausible length.
 class SoundManagerDataTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return systemList(); }
+    std::vector<SystemEntry> systems() const override { return systemList(); }
 };
 
 TEST_F(SoundManagerDataTest, EveryClipFieldHasAFileNamedAfterItThatLoads) {

@@ -54,7 +54,7 @@ constexpr const char* kDefinitions = R"({"achievements": [
 
 class AchievementsTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {UiRoot::spec(), UiInput::spec(), AchievementsService::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {UiRoot::entry(), UiInput::entry(), AchievementsService::entry()}; }
     void SetUp() override {
         EngineTest::SetUp();
         registerUiComponents();

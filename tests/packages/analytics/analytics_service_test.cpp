@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 class AnalyticsServiceTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {AnalyticsService::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {AnalyticsService::entry()}; }
     AnalyticsService& started(bool onDisk) {
         if (onDisk) {
             EngineConfig cfg = defaultConfig();

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 class LocalNotificationsTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override { return {LocalNotifications::spec()}; }
+    std::vector<SystemEntry> systems() const override { return {LocalNotifications::entry()}; }
     static NotificationChannel channel(const std::string& id) {
         NotificationChannel c;
         c.id = id;

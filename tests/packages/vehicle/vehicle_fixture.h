@@ -20,8 +20,8 @@ namespace cb::test {
 
 class VehicleTest : public EngineTest {
 protected:
-    std::vector<SystemSpec> systems() const override {
-        return {PhysicsWorld::spec(), UiRoot::spec(), UiInput::spec(), RenderSystem::spec()};
+    std::vector<SystemEntry> systems() const override {
+        return {PhysicsWorld::entry(), UiRoot::entry(), UiInput::entry(), RenderSystem::entry()};
     }
     void SetUp() override;
 
