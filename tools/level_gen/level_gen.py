@@ -113,6 +113,18 @@ def placed(name, x, y, z, yaw, pitch=0):
     return o
 
 
+def trigger_zone(name, tag, x, z, yaw, trigger_size, mesh, mesh_size, material):
+    """A tagged trigger the bus drives into, 1 m up, with the shape that shows it."""
+    o = {"name": name, "tag": tag, "position": vec(x, 1, z)}
+    if yaw:
+        o["rotation"] = rot(0, yaw)
+    o["components"] = [
+        {"type": "BoxCollider", "size": trigger_size, "isTrigger": True},
+        {"type": "MeshFilter", "mesh": mesh, "size": mesh_size},
+        {"type": "MeshRenderer", "materials": [f"materials/{material}.json"]}]
+    return o
+
+
 LEVEL_KEYS = {"name", "city", "reward", "timeReward", "levelTime", "objective", "route", "start", "stops", "fuel",
               "coins", "timeBonus"}
 REQUIRED_KEYS = {"name", "city", "reward", "objective", "route", "start"}
@@ -219,14 +231,7 @@ def build_level(desc, data):
         carrier["truckendPos"] = transform_ref(f"{name}/TankerEnd")
         carrier["camerendPos"] = {"ref": f"{name}/RefuelCamera"}
         carrier["partical"] = {"ref": f"{name}/FuelParticles"}
-        station = {"name": "FuelStation", "tag": "FuleTrigger", "position": vec(fx, 1, fz)}
-        if fyaw:
-            station["rotation"] = rot(0, fyaw)
-        station["components"] = [
-            {"type": "BoxCollider", "size": [7, 4, 10], "isTrigger": True},
-            {"type": "MeshFilter", "mesh": "Cube", "size": [7, 0.1, 10]},
-            {"type": "MeshRenderer", "materials": ["materials/Road.json"]}]
-        children.append(station)
+        children.append(trigger_zone("FuelStation", "FuleTrigger", fx, fz, fyaw, [7, 4, 10], "Cube", [7, 0.1, 10], "Road"))
         children.append(placed("TankerEnd", fx, 0.3, fz, fyaw))
         cx, cz = local_to_world(fx, fz, fyaw, 11.5, -10)
         cam = {"name": "RefuelCamera", "active": False, "position": vec(cx, 6, cz), "rotation": rot(15, fyaw - 50),
@@ -238,20 +243,11 @@ def build_level(desc, data):
 
     for k, s in enumerate(desc.get("coins", [])):
         cx, cz, _, _ = route.at(s, f"{label}: coin {k}")
-        children.append({"name": f"Coin{k}", "tag": "Coins", "position": vec(cx, 1, cz), "components": [
-            {"type": "BoxCollider", "size": [2, 2, 2], "isTrigger": True},
-            {"type": "MeshFilter", "mesh": "Cylinder", "size": [1, 0.2, 1]},
-            {"type": "MeshRenderer", "materials": ["materials/Coin.json"]}]})
+        children.append(trigger_zone(f"Coin{k}", "Coins", cx, cz, 0, [2, 2, 2], "Cylinder", [1, 0.2, 1], "Coin"))
     for k, s in enumerate(desc.get("timeBonus", [])):
         bx, bz, byaw, _ = route.at(s, f"{label}: time bonus {k}")
-        b = {"name": f"Bonus{k + 1}", "tag": "timer", "position": vec(bx, 1, bz)}
-        if byaw:
-            b["rotation"] = rot(0, byaw)
-        b["components"] = [
-            {"type": "BoxCollider", "size": [14, 4, 3], "isTrigger": True},
-            {"type": "MeshFilter", "mesh": "Cube", "size": [2, 2, 0.2]},
-            {"type": "MeshRenderer", "materials": ["materials/Building.json"]}]
-        children.append(b)
+        children.append(trigger_zone(f"Bonus{k + 1}", "timer", bx, bz, byaw, [14, 4, 3], "Cube", [2, 2, 0.2],
+                                     "Building"))
 
     return {"objects": [{"name": name, "components": [carrier], "children": children}]}
 
