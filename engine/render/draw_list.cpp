@@ -243,7 +243,9 @@ void DrawList::addRibbon(const LineRenderer& lr) {
     if (pts.size() < 2) return;
     DrawRibbon rb;
     rb.firstVertex = static_cast<std::uint32_t>(ribbonVertices_.size());
+    // The line's colour tints its material's, as for any renderer.
     rb.color = toVec4(lr.color);
+    if (!lr.materials.empty() && lr.materials[0]) rb.color *= lookOf(lr.materials[0].get()).color;
     float along = 0;
     for (std::size_t i = 0; i < pts.size(); ++i) {
         const Vec3 a = pts[i == 0 ? 0 : i - 1], b = pts[i + 1 < pts.size() ? i + 1 : i];

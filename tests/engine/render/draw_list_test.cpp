@@ -90,6 +90,8 @@ TEST_F(DrawListTest, CamerasGoByDepthWithViewportsAndTargets) {
     LineRenderer* line = engine().createObject("line")->addComponent<LineRenderer>();
     const Vec3 pts[] = {{0, 0, 5}, {0, 0, 15}, {5, 0, 20}};
     line->setPositions(pts);
+    line->color = Color{1, 0.5f, 1, 1};
+    line->materials.push_back(makeMaterial(R"({"shader": "Unlit", "colors": {"_Color": "#2E9BFF"}})"));
     frames(1);
     const auto& views = list().views();
     ASSERT_EQ(views.size(), 2u);
@@ -102,6 +104,9 @@ TEST_F(DrawListTest, CamerasGoByDepthWithViewportsAndTargets) {
     // The route ribbon: two vertices a point, lying just above the points.
     ASSERT_EQ(list().ribbons().size(), 1u);
     EXPECT_EQ(list().ribbons()[0].vertexCount, 6u);
+    // Coloured by its material, tinted by the line's own colour.
+    EXPECT_NEAR(list().ribbons()[0].color.b, 1, 1e-3);
+    EXPECT_NEAR(list().ribbons()[0].color.g, 0.5 * 0x9B / 255.0, 1e-3);
     EXPECT_NEAR(list().ribbonVertices()[0].position.y, 0.08, 1e-4);
     EXPECT_NEAR(list().ribbonVertices()[0].position.x + list().ribbonVertices()[1].position.x, 0, 1e-4);
     EXPECT_NEAR(std::abs(list().ribbonVertices()[0].position.x - list().ribbonVertices()[1].position.x), 1, 1e-4);
