@@ -18,6 +18,7 @@ namespace {
 // Shows each reflected field with a widget that writes straight into it.
 class ImGuiFields final : public FieldVisitor {
 public:
+    bool edited = false;  // a widget wrote into a field this frame
     void value(const char* name, ValueKind kind, void* p) override {
         ImGui::PushID(name);
         switch (kind) {
@@ -46,6 +47,7 @@ public:
             }
             case ValueKind::Color: ImGui::ColorEdit4(name, &static_cast<Color*>(p)->r); break;
         }
+        edited = edited || ImGui::IsItemEdited();
         ImGui::PopID();
     }
     void ref(const char* name, RefBase& r, const TypeInfo& type) override {
@@ -124,7 +126,11 @@ void Inspector::draw(Engine& engine, float frameMs, int drawCalls) {
         for (const auto& c : go->components()) {
             ImGui::PushID(c.get());
             if (ImGui::TreeNodeEx(c->type().name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
+                fields.edited = false;
                 c->fields(fields);
+                // Written behind the component's back: let it catch up (a
+                // transform works out its world matrix again).
+                if (fields.edited) c->OnValidate();
                 ImGui::TreePop();
             }
             ImGui::PopID();

@@ -337,6 +337,7 @@ GameObject* SceneBuilder::buildObject(const Json& j, std::string& path, Scene* s
             if (j.contains(k)) tf[k] = j[k];
         JsonFieldReader reader(tf, *this, cat(here(), ": component 'Transform'"));
         go->transform()->fields(reader);
+        go->transform()->OnValidate();
         ok = !failed();
     }
     if (ok && j.contains("components")) ok = buildComponents(*go, j["components"], path);

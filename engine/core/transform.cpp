@@ -59,14 +59,19 @@ void Transform::fields(FieldVisitor& f) {
     f("scale", localScale_);
 }
 
-Mat4 Transform::localToWorld() const {
-    Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+const Mat4& Transform::localToWorld() const {
+    if (worldStale_) {
+        const Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                       glm::scale(Mat4(1.0f), localScale_);
+        world_ = parent_ ? parent_->localToWorld() * m : m;
+        worldStale_ = false;
+    }
+    return world_;
 }
 
 void Transform::touchBelow() {
     changedIn_ = epoch_;
+    worldStale_ = true;
     for (Transform* c : children_) c->touch();
 }
 

@@ -36,7 +36,9 @@ public:
     void setPositionAndRotation(const Vec3& p, const Quat& q);
     Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
     void setEulerAngles(const Vec3& d) { setRotation(eulerDegrees(d)); }
-    Mat4 localToWorld() const;
+    // Kept between calls and worked out again only after this transform or
+    // one above it changed, so a still city costs nothing per frame.
+    const Mat4& localToWorld() const;
 
     // For what keeps world data between frames (the render pass keeps world
     // boxes): the change epoch in which this transform, or one above it, last
@@ -97,14 +99,20 @@ private:
     Vec3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    std::uint32_t changedIn_ = 0;  // 4 bytes: the transform stays in the allocator's size class
+    std::uint32_t changedIn_ = 0;
     static inline std::uint32_t epoch_ = 1;
+    // The world matrix and whether it must be worked out again. A stale
+    // transform has only stale ones below it: a matrix is made fresh only
+    // after its parent's.
+    mutable bool worldStale_ = true;
+    mutable Mat4 world_{1.0f};
     void touchBelow();
 
-    // Marks the render pass's change epoch down the tree (already marked means
-    // everything below is too) and queues the move for colliders watching it.
+    // Marks the render pass's change epoch and the world matrices down the
+    // tree (a transform marked both ways has everything below marked too) and
+    // queues the move for colliders watching it.
     void touch() {
-        if (changedIn_ != epoch_) touchBelow();
+        if (changedIn_ != epoch_ || !worldStale_) touchBelow();
     }
     void changed() {
         touch();
