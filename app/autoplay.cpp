@@ -1,4 +1,5 @@
 #include "app/autoplay.h"
+#include "app/game_boot.h"
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -11,8 +12,6 @@
 
 namespace cb {
 namespace {
-
-constexpr int kMaxLoadFrames = 60 * 60;
 
 // A save-store key as it was, to put back when the run is refused: bad input
 // must not leave the player's stored level changed.

@@ -7,6 +7,9 @@
 
 namespace cb {
 
+// Frames a scene load may take before it counts as stuck (a minute at 60 frames a second).
+inline constexpr int kMaxLoadFrames = 60 * 60;
+
 // Registers every component type of every layer (once per process).
 void registerAllComponents();
 

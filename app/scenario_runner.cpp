@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "app/game_boot.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_file.h"
 #include "engine/core/log.h"
@@ -16,8 +17,6 @@
 
 namespace cb {
 namespace {
-
-constexpr int kMaxLoadFrames = 60 * 60;  // a scene that takes a minute to load is stuck
 
 const std::set<std::string> kExpectKeys = {"path", "component", "field", "equals", "active",
                                            "text", "store", "absent", "log", "timeScale"};

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/audio/audio_codecs.h"
+#include "engine/audio/little_endian.h"
 #include "engine/core/log.h"
 
 #pragma GCC diagnostic push
@@ -32,11 +33,6 @@ namespace cb {
 namespace {
 
 constexpr int kMaxChannels = 8;  // what the header check lets through to the decoder
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 const std::array<std::uint32_t, 256>& crcTable() {
     static const std::array<std::uint32_t, 256> table = [] {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/audio/audio_codecs.h"
+#include "engine/audio/little_endian.h"
 #include "engine/core/log.h"
 
 namespace cb {
@@ -16,11 +17,6 @@ bool checkSampleRate(std::uint32_t rate, std::string& error) {
 }
 namespace {
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 void put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
     v.push_back(static_cast<std::uint8_t>(x & 0xff));
     v.push_back(static_cast<std::uint8_t>(x >> 8));

@@ -97,6 +97,11 @@ private:
     friend class Scene;
 };
 
+// Shows or hides an object a field may leave unset; nothing when it is.
+inline void setActive(const Ref<GameObject>& go, bool on) {
+    if (go) go->setActive(on);
+}
+
 template <class T>
 T* Component::getComponent() const {
     return gameObject_ ? gameObject_->getComponent<T>() : nullptr;

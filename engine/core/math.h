@@ -1,6 +1,8 @@
 #pragma once
 // Vector types and the few conversions the game needs beyond GLM.
 #define GLM_FORCE_SILENT_WARNINGS
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -33,5 +35,7 @@ float angleBetween(const Quat& a, const Quat& b);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // Moves `from` toward `to` by at most maxDistance.
 Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxDistance);
+// No NaN or infinity in any component.
+inline bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace cb

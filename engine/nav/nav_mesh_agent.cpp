@@ -20,7 +20,6 @@ constexpr Vec3 kDestinationReach{10.0f, 5.0f, 10.0f};
 // An object this close to where the agent left it has not been moved.
 constexpr float kMovedEpsilon = 1e-4f;
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Slides from `from` toward `to` over the mesh, stopping at its edges; `ref`
 // becomes the polygon it ends on, `out` the point, at the mesh's height.
@@ -187,7 +186,7 @@ bool NavMeshAgent::place() {
 }
 
 bool NavMeshAgent::setDestination(const Vec3& target) {
-    if (!isActiveAndEnabled() || !finite(target)) return false;
+    if (!isActiveAndEnabled() || !isFinite(target)) return false;
     NavAgentState& s = *s_;
     if (!place()) {
         resetPath();
@@ -276,7 +275,7 @@ void NavMeshAgent::resetPath() {
 }
 
 bool NavMeshAgent::warp(const Vec3& p) {
-    if (!isActiveAndEnabled() || !finite(p)) return false;
+    if (!isActiveAndEnabled() || !isFinite(p)) return false;
     NavMeshSystem& sys = NavMeshSystem::get();
     place();  // brings version and crowd slot up to date
     const Vec3 reach(std::max(2 * radius, 1.0f), std::max(height, 2.0f), std::max(2 * radius, 1.0f));

@@ -18,8 +18,6 @@ namespace cb {
 
 namespace {
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 Scene* loadedScene(int handle) {
     for (Scene* s : Engine::current().loadedScenes())
         if (s->handle == handle && s->isLoaded()) return s;
@@ -185,7 +183,7 @@ bool NavMeshSystem::ensureMesh(float tileSize, const std::string& sceneName) {
 
 bool NavMeshSystem::nearest(const Vec3& p, const Vec3& halfExtents, unsigned int& ref, Vec3& onMesh) const {
     ref = 0;
-    if (!query_ || tileCount_ == 0 || !finite(p)) return false;
+    if (!query_ || tileCount_ == 0 || !isFinite(p)) return false;
     float out[3];
     dtPolyRef r = 0;
     if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, filter_, &r, out)) || !r) return false;
@@ -195,7 +193,7 @@ bool NavMeshSystem::nearest(const Vec3& p, const Vec3& halfExtents, unsigned int
 }
 
 std::optional<NavMeshHit> NavMeshSystem::samplePosition(const Vec3& p, float maxDistance) {
-    if (!finite(p) || !std::isfinite(maxDistance) || maxDistance < 0 || !sync()) return std::nullopt;
+    if (!isFinite(p) || !std::isfinite(maxDistance) || maxDistance < 0 || !sync()) return std::nullopt;
     // Detour wants a box with some size; a zero distance still finds a point
     // lying exactly on the mesh.
     const float r = std::max(maxDistance, 1e-3f);

@@ -11,8 +11,6 @@ namespace cb {
 
 namespace {
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void put(NavGeometry& g, const Vec3& v) {
     g.vertices.push_back(v.x);
     g.vertices.push_back(v.y);
@@ -44,7 +42,7 @@ std::string NavMeshWalkable::checkFields() const {
     }
     if (triangles.size() % 3 != 0) return cat("field 'triangles': ", triangles.size(), " indices do not make whole triangles");
     for (std::size_t i = 0; i < vertices.size(); ++i)
-        if (!finite(vertices[i])) return cat("field 'vertices': vertex ", i, " is not a finite point");
+        if (!isFinite(vertices[i])) return cat("field 'vertices': vertex ", i, " is not a finite point");
     for (int t : triangles)
         if (t < 0 || static_cast<std::size_t>(t) >= vertices.size())
             return cat("field 'triangles': index ", t, " is outside the ", vertices.size(), " vertices");
@@ -66,7 +64,7 @@ bool NavMeshWalkable::appendWorldGeometry(NavGeometry& g, std::string& error) co
 
     // Data was checked at load; code may have changed the shape since.
     error = checkFields();
-    if (error.empty() && (!finite(center) || !finite(size))) error = "field 'size': the box must be finite";
+    if (error.empty() && (!isFinite(center) || !isFinite(size))) error = "field 'size': the box must be finite";
     if (!error.empty()) return false;
     if (triangles.empty()) {
         const Vec3 lo = center - size * 0.5f, hi = center + size * 0.5f;

@@ -14,8 +14,6 @@ using State = PhysicsWorld::State;
 
 constexpr float kSlack = 0.01f;
 
-bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool wanted(const Collider& c, std::uint32_t layerMask, bool includeTriggers) {
     const ColliderRuntime& rt = State::runtimeOf(c);
     if (!rt.built || (rt.trigger && !includeTriggers)) return false;
@@ -78,7 +76,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     State& s = *s_;
     if (!s.stepping) s.flush();  // a vehicle's wheels ask from inside the step
     const float len = glm::length(direction);
-    if (!(len > 1e-12f) || !finite(origin) || !finite(direction) || std::isnan(maxDistance) || maxDistance <= 0)
+    if (!(len > 1e-12f) || !isFinite(origin) || !isFinite(direction) || std::isnan(maxDistance) || maxDistance <= 0)
         return false;
     const Vec3 d = direction / len;
     float reach = maxDistance;
@@ -110,7 +108,7 @@ std::size_t PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::v
     State& s = *s_;
     if (!s.stepping) s.flush();
     out.clear();
-    if (!finite(center) || !std::isfinite(radius) || radius < 0) return 0;
+    if (!isFinite(center) || !std::isfinite(radius) || radius < 0) return 0;
     s.found.clear();
     const float reach = radius + kSlack;
     const btDbvtVolume box = btDbvtVolume::FromMM(toBt(center - Vec3(reach)), toBt(center + Vec3(reach)));

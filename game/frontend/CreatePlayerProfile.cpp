@@ -9,10 +9,6 @@
 namespace cb {
 namespace {
 
-void show(const Ref<GameObject>& panel, bool on) {
-    if (panel) panel->setActive(on);
-}
-
 // How many pictures the save-store component holds; -1 when it is not there.
 int pictureCount(bool flags) {
     const DatabaseManager* db = DatabaseManager::instance.get();
@@ -65,39 +61,39 @@ void CreatePlayerProfile::SubmitName(const std::string& text) {
     std::string upper = text;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     DatabaseManager::SetPlayerName(upper);
-    show(NamePanel, false);
-    show(picturesPanel, true);
+    setActive(NamePanel, false);
+    setActive(picturesPanel, true);
 }
 
 Routine CreatePlayerProfile::ShowNameError() {
-    show(ErrorPanel, true);
-    show(NamePanel, false);
+    setActive(ErrorPanel, true);
+    setActive(NamePanel, false);
     co_await WaitForSeconds{2.5f};
-    show(ErrorPanel, false);
-    show(NamePanel, true);
+    setActive(ErrorPanel, false);
+    setActive(NamePanel, true);
 }
 
 void CreatePlayerProfile::setPlayerPicture(int index) {
     if (!pictureIndexOk(index, false)) return;
     playMenuClick();
     DatabaseManager::SetPlayerPicture(index);
-    show(picturesPanel, false);
-    show(flagsPanel, true);
+    setActive(picturesPanel, false);
+    setActive(flagsPanel, true);
 }
 
 void CreatePlayerProfile::setflagPIcture(int index) {
     if (!pictureIndexOk(index, true)) return;
     DatabaseManager::SetCountryFlag(index);
     playMenuClick();
-    show(flagsPanel, false);
-    show(InfoPanle, true);
+    setActive(flagsPanel, false);
+    setActive(InfoPanle, true);
 }
 
 void CreatePlayerProfile::closeProflePanel() {
     playMenuClick();
-    show(InfoPanle, false);
-    show(mainPanel, true);
-    show(pANEL, false);
+    setActive(InfoPanle, false);
+    setActive(mainPanel, true);
+    setActive(pANEL, false);
     DatabaseManager::SetProfileMade();
 }
 

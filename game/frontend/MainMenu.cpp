@@ -10,14 +10,6 @@
 #include "packages/achievements/achievements_service.h"
 
 namespace cb {
-namespace {
-
-void show(const Ref<GameObject>& panel, bool on) {
-    if (panel) panel->setActive(on);
-}
-
-}  // namespace
-
 void MainMenu::fields(FieldVisitor& f) {
     f("policyPanel", policyPanel);
     f("mainPanel", mainPanel);
@@ -57,11 +49,11 @@ std::string MainMenu::StorePageAddress() { return "market://details?id=" + Appli
 void MainMenu::Awake() {
     const int made = DatabaseManager::GetProfileMade();
     if (made == 1) {
-        show(mainPanel, true);
-        show(profilePanle, false);
+        setActive(mainPanel, true);
+        setActive(profilePanle, false);
     } else if (made == 0) {
-        show(mainPanel, false);
-        show(profilePanle, true);
+        setActive(mainPanel, false);
+        setActive(profilePanle, true);
     }
 }
 
@@ -69,7 +61,7 @@ void MainMenu::Start() {
     Application::setTargetFrameRate(60);
     if (SoundManager* s = SoundManager::instance.get()) s->ChangeMusic();
     Time::setTimeScale(1);
-    show(policyPanel, !PlayerPrefs::hasKey("PrivacyPolicy"));
+    setActive(policyPanel, !PlayerPrefs::hasKey("PrivacyPolicy"));
     if (!PlayerPrefs::hasKey("Sound")) PlayerPrefs::setFloat("Sound", 1.0f);
     if (!PlayerPrefs::hasKey("Controls")) PlayerPrefs::setInt("Controls", 0);
     if (!PlayerPrefs::hasKey("QualityLevel")) PlayerPrefs::setInt("QualityLevel", 1);
@@ -115,46 +107,46 @@ void MainMenu::PayDailyReward(const DailyRewardClaim& claim) {
 
 void MainMenu::Play() {
     playMenuClick();
-    show(modePanel, true);
-    show(mainPanel, false);
+    setActive(modePanel, true);
+    setActive(mainPanel, false);
 }
 
 void MainMenu::OpenDailyReward() {
     playMenuClick();
-    show(dailyRewardPanel, true);
+    setActive(dailyRewardPanel, true);
 }
 
 void MainMenu::CloseDailyReward() {
     playMenuClick();
-    show(dailyRewardPanel, false);
+    setActive(dailyRewardPanel, false);
 }
 
 void MainMenu::SelectMode(int mode) {
     playMenuClick();
     DatabaseManager::SetCurrentMode(mode);
-    show(vehicleSelectionPanel, true);
-    show(modePanel, false);
+    setActive(vehicleSelectionPanel, true);
+    setActive(modePanel, false);
 }
 
 void MainMenu::BackFromModeSelection() {
     playMenuClick();
-    show(mainPanel, true);
-    show(modePanel, false);
+    setActive(mainPanel, true);
+    setActive(modePanel, false);
 }
 
 void MainMenu::OpenStore() {
     playMenuClick();
-    show(storePanel, true);
+    setActive(storePanel, true);
 }
 
 void MainMenu::OpenSettings() {
     playMenuClick();
-    show(settingsPanel, true);
+    setActive(settingsPanel, true);
 }
 
 void MainMenu::CloseSettings() {
     playMenuClick();
-    show(settingsPanel, false);
+    setActive(settingsPanel, false);
 }
 
 void MainMenu::RateUs() {
@@ -172,12 +164,12 @@ void MainMenu::OpenPrivacyPolicy() {
     if (DatabaseManager* db = DatabaseManager::instance.get()) Application::openURL(db->privacyPolicyURL);
 }
 
-void MainMenu::Quit() { show(quitPanel, true); }
+void MainMenu::Quit() { setActive(quitPanel, true); }
 void MainMenu::QuitYes() { Application::quit(); }
-void MainMenu::QuitNo() { show(quitPanel, false); }
+void MainMenu::QuitNo() { setActive(quitPanel, false); }
 
 void MainMenu::AcceptPolicy() {
-    show(policyPanel, false);
+    setActive(policyPanel, false);
     PlayerPrefs::setInt("PrivacyPolicy", 1);
 }
 

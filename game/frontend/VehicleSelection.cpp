@@ -15,9 +15,6 @@ namespace {
 // How far a stat bar moves toward its target each frame.
 constexpr float kBarWeight = 0.05f;
 
-void setActive(const Ref<GameObject>& go, bool on) {
-    if (go) go->setActive(on);
-}
 
 // The data check keeps the per-bus lists the same length; a panel put
 // together in code is not checked, so every read stays inside its list.

@@ -1,10 +1,15 @@
 #include "tests/support/engine_fixture.h"
 
 #include <cmath>
+#include <fstream>
 #include <random>
 
-
 namespace cb::test {
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text;
+}
 
 std::string repoPath(const std::string& rel) {
     // Tests run from the repository root (CTest sets the working directory).

@@ -13,6 +13,8 @@
 namespace cb::test {
 
 std::string repoPath(const std::string& rel);
+// Writes a whole file, making its folders.
+void writeFile(const std::filesystem::path& file, const std::string& text);
 
 class EngineTest : public ::testing::Test {
 protected:

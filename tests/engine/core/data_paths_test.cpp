@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void writeFile(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
 }  // namespace
 
 class DataPathsTest : public EngineTest {

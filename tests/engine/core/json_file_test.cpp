@@ -9,14 +9,6 @@
 #include "tests/support/engine_fixture.h"
 
 namespace cb::test {
-namespace {
-
-void writeFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
-
-}  // namespace
 
 TEST(JsonFileTest, EveryParserFaultIsADataErrorNamingTheFile) {
     struct Case {

@@ -17,6 +17,14 @@
 
 namespace cb::test {
 
+// Two points within a tolerance; the failure message shows both.
+inline ::testing::AssertionResult near(const Vec3& a, const Vec3& b, float tol) {
+    const float d = glm::distance(a, b);
+    if (d <= tol) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is " << d << " from ("
+                                         << b.x << ", " << b.y << ", " << b.z << ")";
+}
+
 inline const Vec3 kSouthWest{2, 0, 0};
 inline const Vec3 kSouthEast{58, 0, 0};
 

@@ -9,17 +9,6 @@
 
 namespace cb::test {
 
-namespace {
-
-::testing::AssertionResult near(const Vec3& a, const Vec3& b, float tol) {
-    const float d = glm::distance(a, b);
-    if (d <= tol) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is " << d << " from ("
-                                         << b.x << ", " << b.y << ", " << b.z << ")";
-}
-
-}  // namespace
-
 class NavMeshAgentTest : public NavTest {
 protected:
     void SetUp() override {

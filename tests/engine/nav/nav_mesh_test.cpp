@@ -14,8 +14,6 @@ namespace cb::test {
 
 namespace {
 
-bool near(const Vec3& a, const Vec3& b, float tol) { return glm::distance(a, b) <= tol; }
-
 std::string walkableScene(const std::string& component, const std::string& extra = "") {
     return R"({"objects": [)" + extra + R"({"name": "Road", "components": [)" + component + "]}]}";
 }

@@ -10,8 +10,8 @@
 
 namespace cb::test {
 namespace {
-const std::string kPanel = "Canvas/LevelSelectionPanel";
-const std::string kGrid = kPanel + "/Content/Frame/Grid";
+const std::string kLevelPanel = "Canvas/LevelSelectionPanel";
+const std::string kGrid = kLevelPanel + "/Content/Frame/Grid";
 std::string button(int b) { return cat(kGrid, "/Level", b); }
 }  // namespace
 
@@ -21,11 +21,11 @@ protected:
         FrontendTest::SetUp();
         load("levels_Grid");
     }
-    LevelSelection& grid() { return *find<LevelSelection>(kPanel); }
+    LevelSelection& grid() { return *find<LevelSelection>(kLevelPanel); }
     void showGrid(int unlocked) {
         PlayerPrefs::setInt("LevelsUnlocked", unlocked);
-        object(kPanel)->setActive(false);
-        object(kPanel)->setActive(true);
+        object(kLevelPanel)->setActive(false);
+        object(kLevelPanel)->setActive(true);
     }
     std::string label(int b) { return find<Text>(button(b) + "/Label")->text; }
     const Sprite* image(int b) { return find<Image>(button(b))->sprite.get(); }
@@ -70,8 +70,8 @@ TEST_F(LevelSelectionTest, ChoosingALevelWritesItThenShowsTheLoadingPanel) {
     frames(1);
     EXPECT_EQ(heard("click"), clicks + 1);
 
-    ASSERT_EQ(UiInput::click(kPanel + "/BackButton"), "");
-    EXPECT_FALSE(shown(kPanel));
+    ASSERT_EQ(UiInput::click(kLevelPanel + "/BackButton"), "");
+    EXPECT_FALSE(shown(kLevelPanel));
     EXPECT_TRUE(shown("Canvas/VehicleSelectionPanel"));
 }
 

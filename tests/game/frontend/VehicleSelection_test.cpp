@@ -9,7 +9,7 @@
 
 namespace cb::test {
 namespace {
-const std::string kPanel = "Canvas/VehicleSelectionPanel";
+const std::string kVehiclePanel = "Canvas/VehicleSelectionPanel";
 }
 
 class VehicleSelectionTest : public FrontendTest {
@@ -18,36 +18,36 @@ protected:
         FrontendTest::SetUp();
         load("showroom_Panel");
     }
-    VehicleSelection& vs() { return *find<VehicleSelection>(kPanel); }
+    VehicleSelection& vs() { return *find<VehicleSelection>(kVehiclePanel); }
     Data_Container& wallet() { return *Data_Container::Instance(); }
     void open() { ASSERT_EQ(UiInput::click("Canvas/MainPanel/PlayButton"), ""); }
-    void click(const std::string& child) { ASSERT_EQ(UiInput::click(kPanel + "/" + child), "") << child; }
+    void click(const std::string& child) { ASSERT_EQ(UiInput::click(kVehiclePanel + "/" + child), "") << child; }
     void browseTo(int vehicle) {
         while (vs().currentVehicle < vehicle) vs().Next();
     }
-    std::string price() { return find<Text>(kPanel + "/BuyButton/Price")->text; }
+    std::string price() { return find<Text>(kVehiclePanel + "/BuyButton/Price")->text; }
 };
 
 TEST_F(VehicleSelectionTest, BrowsingStopsAtBothEndsAndShowsOneBusAtATime) {
     open();
     EXPECT_TRUE(shown("Showroom") && shown("SelectionCamera") && shown("Showroom/Turntable/Bus0"));
-    EXPECT_FALSE(shown(kPanel + "/PrevButton"));
-    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    EXPECT_FALSE(shown(kVehiclePanel + "/PrevButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/SelectButton"));
     const int clicks = heard("click");
     for (int i = 0; i < 4; ++i) click("NextButton");
     EXPECT_EQ(vs().currentVehicle, 4);
-    EXPECT_FALSE(shown(kPanel + "/NextButton"));
+    EXPECT_FALSE(shown(kVehiclePanel + "/NextButton"));
     vs().Next();  // at the end: only the click
     EXPECT_EQ(vs().currentVehicle, 4);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(shown(cat("Showroom/Turntable/Bus", i)), i == 4);
-    EXPECT_TRUE(shown(kPanel + "/BuyButton"));
-    EXPECT_FALSE(shown(kPanel + "/SelectButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/BuyButton"));
+    EXPECT_FALSE(shown(kVehiclePanel + "/SelectButton"));
     EXPECT_EQ(price(), "Buy: 8000");
     for (int i = 0; i < 5; ++i) vs().Previous();
     EXPECT_EQ(vs().currentVehicle, 0);
-    EXPECT_FALSE(shown(kPanel + "/PrevButton"));
-    EXPECT_TRUE(shown(kPanel + "/NextButton"));
-    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    EXPECT_FALSE(shown(kVehiclePanel + "/PrevButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/NextButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/SelectButton"));
     frames(1);
     EXPECT_EQ(heard("click"), clicks + 10);  // one for every press, ends included
 }
@@ -74,7 +74,7 @@ TEST_F(VehicleSelectionTest, BuyingTakesThePriceOnlyWhenTheCoinsReach) {
         EXPECT_EQ(PlayerPrefs::getInt("Vehicle1"), c.bought ? 1 : 0);
         EXPECT_EQ(vs().owned(1), c.bought);
         EXPECT_EQ(shown("Canvas/NotEnoughCashPanel"), !c.bought);
-        EXPECT_EQ(shown(kPanel + "/SelectButton"), c.bought);
+        EXPECT_EQ(shown(kVehiclePanel + "/SelectButton"), c.bought);
         EXPECT_EQ(heard("purchase"), purchases + (c.bought ? 1 : 0));
     }
     click("BuyButton");  // still short
@@ -87,7 +87,7 @@ TEST_F(VehicleSelectionTest, AnOwnedBusIsNeverPaidForAgain) {
     wallet().Coins(10000);
     open();
     browseTo(2);
-    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/SelectButton"));
     vs().BuyVehicle();  // a stale binding: no button offers it
     EXPECT_EQ(wallet().Coins(), 10000);
     vs().BuyVehicle();
@@ -105,19 +105,19 @@ TEST_F(VehicleSelectionTest, OwnershipComesFromTheStoreOnEveryShowingAndBusZeroI
     EXPECT_FALSE(vs().owned(2));
     browseTo(2);
     click("BackButton");
-    EXPECT_FALSE(shown("Showroom") || shown("SelectionCamera") || shown(kPanel));
+    EXPECT_FALSE(shown("Showroom") || shown("SelectionCamera") || shown(kVehiclePanel));
     EXPECT_TRUE(shown("Canvas/MainPanel"));
     PlayerPrefs::setInt("Vehicle2", 1);  // a daily reward, meanwhile
     open();
     EXPECT_EQ(vs().currentVehicle, 2);
     EXPECT_TRUE(shown("Showroom/Turntable/Bus2"));
     EXPECT_TRUE(vs().owned(2));
-    EXPECT_TRUE(shown(kPanel + "/PrevButton") && shown(kPanel + "/NextButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/PrevButton") && shown(kVehiclePanel + "/NextButton"));
     // The buttons keep what browsing left until the next browse.
-    EXPECT_TRUE(shown(kPanel + "/BuyButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/BuyButton"));
     click("NextButton");
     click("PrevButton");
-    EXPECT_TRUE(shown(kPanel + "/SelectButton"));
+    EXPECT_TRUE(shown(kVehiclePanel + "/SelectButton"));
 }
 
 TEST_F(VehicleSelectionTest, TheLastBusSetsTheAchievementOnlyWhileItIsUnclaimed) {
@@ -143,33 +143,33 @@ TEST_F(VehicleSelectionTest, ContinueStoresTheBusAndGoesOnByMode) {
     click("NextButton");
     click("SelectButton");
     EXPECT_EQ(PlayerPrefs::getInt("CurrentVehicle"), 1);
-    EXPECT_FALSE(shown(kPanel));
+    EXPECT_FALSE(shown(kVehiclePanel));
     EXPECT_TRUE(shown("Canvas/LevelSelectionPanel"));
     EXPECT_FALSE(shown("Canvas/LoadingPanel"));
 
     ASSERT_EQ(UiInput::click("Canvas/LevelSelectionPanel/BackButton"), "");
-    EXPECT_TRUE(shown(kPanel));
+    EXPECT_TRUE(shown(kVehiclePanel));
     PlayerPrefs::setInt("Mode", 1);
     click("SelectButton");
     EXPECT_TRUE(shown("Canvas/LoadingPanel"));
 
     // A bus not bought cannot be chosen, whatever calls for it.
-    object(kPanel)->setActive(true);
+    object(kVehiclePanel)->setActive(true);
     click("NextButton");
     vs().Continue();
     EXPECT_EQ(PlayerPrefs::getInt("CurrentVehicle"), 1);
-    EXPECT_TRUE(shown(kPanel));
+    EXPECT_TRUE(shown(kVehiclePanel));
     EXPECT_TRUE(Log::contains("bus 2 is not owned; it cannot be chosen", LogLevel::Error));
 }
 
 TEST_F(VehicleSelectionTest, TheStatBarsMoveAFixedShareTowardTheBusOnShowEachFrame) {
     open();
-    auto* race = find<Image>(kPanel + "/Stats/Race");
+    auto* race = find<Image>(kVehiclePanel + "/Stats/Race");
     frames(1);
     EXPECT_NEAR(race->fillAmount, 0.54f * 0.05f, 1e-6f);
     frames(300);
     EXPECT_NEAR(race->fillAmount, 0.54f, 1e-3f);
-    EXPECT_NEAR(find<Image>(kPanel + "/Stats/Handling")->fillAmount, 0.56f, 1e-3f);
+    EXPECT_NEAR(find<Image>(kVehiclePanel + "/Stats/Handling")->fillAmount, 0.56f, 1e-3f);
     vs().Next();
     frames(1);
     EXPECT_NEAR(race->fillAmount, 0.54f + (0.7f - 0.54f) * 0.05f, 1e-3f);
