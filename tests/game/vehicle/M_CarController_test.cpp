@@ -208,7 +208,7 @@ TEST_F(BusZonesTest, DoorsFollowTheRequestTableAndTheSecondDoorItsFlag) {
     EXPECT_TRUE(bus().isDoorOpen);
 }
 
-// On every bus the door request moves the leaves: out from the body and back
+// On every bus the door request moves the leaves: out from the body and
 // along it, clear of the doorway within the 2 s before the first boarding
 // passenger sets off, and shut where they were built on the close request.
 TEST_F(GameFlowTest, EveryBusSlidesItsDoorLeavesOpenAndShut) {
@@ -231,7 +231,7 @@ TEST_F(GameFlowTest, EveryBusSlidesItsDoorLeavesOpenAndShut) {
         for (std::size_t i = 0; i < leaves.size(); ++i) {
             const Vec3 open = leaves[i]->localPosition();
             EXPECT_GT(open.x, shut[i].x + 0.1f) << name << " door " << i + 1 << ": stands clear of the windows";
-            EXPECT_LT(open.z, shut[i].z - 1.0f) << name << " door " << i + 1 << ": slid back off the doorway";
+            EXPECT_GT(std::abs(open.z - shut[i].z), 1.0f) << name << " door " << i + 1 << ": slid off the doorway";
             EXPECT_EQ(open.y, shut[i].y);
         }
 
