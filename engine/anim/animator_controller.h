@@ -68,9 +68,8 @@ struct AnimatorState {
     bool loop = false;
     float speed = 1;
     std::vector<AnimationEvent> events;
-    // Evaluated at the state's time every frame the animator runs, from the
-    // frame the state is entered (at time 0). Axes without a channel are left
-    // as they are; see Animator for rotations.
+    // Moves the animator's object while the state plays, evaluated at the
+    // state's time each frame the animator runs (see Animator).
     std::vector<AnimationChannel> clip;
 
     void fields(FieldVisitor& f) {
