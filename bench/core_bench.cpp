@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench/frame_stats.h"
+#include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
@@ -81,6 +82,43 @@ public:
     }
 };
 
+// Opens and shuts its door every half second: the animator enters a state
+// with a clip, plays it out, holds, and goes back.
+class DoorCycler : public Behaviour {
+public:
+    Animator* door = nullptr;
+    int frame = 0;
+    void Update() override {
+        if (++frame % 30 == 0) door->setTrigger(frame % 60 == 0 ? "close" : "open");
+    }
+};
+
+AnimatorController slidingDoor() {
+    auto channel = [](const char* property, std::vector<Keyframe> keys) {
+        return AnimationChannel{property, AnimationCurve{std::move(keys)}};
+    };
+    AnimatorController c;
+    c.defaultState = "Closed";
+    c.states = {
+        {"Closed", 0.5f, true, 1, {}, {channel("localPosition.x", {{0, 1.26f, 0, 0}})}},
+        {"Opening", 0.4f, false, 1, {},
+         {channel("localPosition.x", {{0, 1.26f, 0, 0}, {0.1f, 1.38f, 0, 0}}),
+          channel("localPosition.z", {{0.05f, 4.6f, 0, 0}, {0.4f, 3.52f, 0, 0}}),
+          channel("localEulerAngles.y", {{0, 0, 0, 0}, {0.4f, 5, 0, 0}})}},
+        {"Open", 0.5f, true, 1, {}, {channel("localPosition.x", {{0, 1.38f, 0, 0}})}},
+        {"Closing", 0.4f, false, 1, {},
+         {channel("localPosition.z", {{0, 3.52f, 0, 0}, {0.35f, 4.6f, 0, 0}}),
+          channel("localPosition.x", {{0.3f, 1.38f, 0, 0}, {0.4f, 1.26f, 0, 0}}),
+          channel("localEulerAngles.y", {{0, 5, 0, 0}, {0.4f, 0, 0, 0}})}},
+    };
+    c.parameters = {{"open", "Trigger", 0, 0, false}, {"close", "Trigger", 0, 0, false}};
+    c.transitions = {{"Closed", "Opening", "open", false, {}},
+                     {"Opening", "Open", "", true, {}},
+                     {"Open", "Closing", "close", false, {}},
+                     {"Closing", "Closed", "", true, {}}};
+    return c;
+}
+
 EngineConfig config() {
     EngineConfig c;
     c.dataDir = "data";
@@ -139,6 +177,17 @@ void runCoreBench(int frames) {
                    store.commit();
                }));
         std::filesystem::remove_all(dir);
+    }
+    {
+        Engine e(config());
+        const AnimatorController door = slidingDoor();
+        for (int i = 0; i < 1000; ++i) {
+            GameObject* g = e.createObject("door");
+            auto* a = g->addComponent<Animator>();
+            a->setController(door);
+            g->addComponent<DoorCycler>()->door = a;
+        }
+        report("animators_1k_door_clips", measure(frames, kWarmup, [&] { e.tick(kDt); }));
     }
     // Last, so that they leave the heap of the cases above as it was.
     {

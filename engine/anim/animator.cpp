@@ -87,6 +87,18 @@ std::string checkController(const AnimatorController& c) {
             if (st.events[k].time > st.length + kEps)
                 return cat("field 'controller.states[", i, "].events[", k, "]' '", st.events[k].function, "': time ",
                            st.events[k].time, " is outside the state (0 to ", st.length, ")");
+        for (std::size_t k = 0; k < st.clip.size(); ++k) {
+            const AnimationChannel& ch = st.clip[k];
+            const std::string at = cat("field 'controller.states[", i, "].clip[", k, "]' '", ch.property, "': ");
+            for (std::size_t j = 0; j < k; ++j)
+                if (st.clip[j].property == ch.property) return cat(at, "a second channel for the same axis");
+            if (std::string why; !ch.curve.check(why)) return cat(at, why);
+            for (std::size_t j = 0; j < ch.curve.keys.size(); ++j) {
+                const float t = ch.curve.keys[j].time;
+                if (t < 0 || t > st.length + kEps)
+                    return cat(at, "keys[", j, "]: time ", t, " is outside the state (0 to ", st.length, ")");
+            }
+        }
     }
     for (std::size_t i = 0; i < c.parameters.size(); ++i)
         if (findByName(c.parameters, c.parameters[i].name) != static_cast<int>(i))
@@ -147,9 +159,14 @@ void Animator::build() {
     }
 
     for (const AnimatorState& src : controller_.states) {
-        State st{src, 0};
+        State st{src, 0, {}, false, false};
         std::stable_sort(st.data.events.begin(), st.data.events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+        for (const AnimationChannel& ch : st.data.clip) {
+            const int axis = indexOf(kAnimatedProperties, 6, ch.property);
+            st.axes.push_back(axis);
+            (axis < 3 ? st.moves : st.turns) = true;
+        }
         states_.push_back(std::move(st));
     }
     for (const AnimatorParameter& src : controller_.parameters) {
@@ -269,7 +286,31 @@ void Animator::LateUpdate() {
     }
     if (!isActiveAndEnabled()) return;
     if (undisturbed) takeTransition();
+    applyClip();
     runIK();
+}
+
+void Animator::applyClip() {
+    if (current_ < 0) return;
+    const State& st = states_[current_];
+    if (st.data.clip.empty()) return;
+    double t = time_;
+    if (st.data.loop) t = std::fmod(t, static_cast<double>(st.data.length));
+    Transform* tr = transform();
+    if (st.turns && !restTaken_) {
+        restEuler_ = tr->localEulerAngles();
+        restTaken_ = true;
+    }
+    Vec3 position = tr->localPosition();
+    Vec3 euler = restEuler_;
+    for (std::size_t k = 0; k < st.axes.size(); ++k) {
+        const float v = st.data.clip[k].curve.evaluate(static_cast<float>(t));
+        const int axis = st.axes[k];
+        if (axis < 3) position[axis] = v;
+        else euler[axis - 3] = v;
+    }
+    if (st.moves) tr->setLocalPosition(position);
+    if (st.turns) tr->setLocalRotation(eulerDegrees(euler));
 }
 
 bool Animator::fireEvents(double from, double to, bool inclusiveStart) {

@@ -9,6 +9,16 @@
 // time scale 0 nothing advances. What is played or set while it is disabled is
 // kept and used once it runs again.
 //
+// A state's clip moves the object: after the transitions of each frame it
+// runs, the animator sets the axes the current state's clip drives to their
+// values at the state's time (wrapped for a looping state, held at the last
+// key past the end of one that does not). A state entered by a transition
+// shows its clip's time 0 in that frame; one played before the LateUpdate has
+// already advanced by that frame's time, as its events have. Position axes
+// without a channel are left alone; a clip that turns the object keeps, for
+// the rotation axes it has no channel for, the angles the object had when the
+// animator first turned it. Nothing is allocated for this per frame.
+//
 // Names that the controller does not list (states, parameters) are errors in
 // the log and change nothing; each such error is written once per animator.
 #include <array>
@@ -121,6 +131,8 @@ private:
     struct State {
         AnimatorState data;  // events sorted by time
         int plays = 0;
+        std::vector<int> axes;  // per clip channel: its index in kAnimatedProperties
+        bool moves = false, turns = false;
     };
     struct Condition {
         int param = -1;
@@ -153,6 +165,7 @@ private:
     void takeTransition();
     bool conditionHolds(const Condition& c) const;
     void runIK();
+    void applyClip();
     int findState(std::string_view name) const;
     int findParam(std::string_view name) const;
     Param* param(std::string_view name, ParamType type, const char* op);
@@ -179,6 +192,8 @@ private:
     std::array<Goal, 4> goals_{};
     std::uint64_t ikPasses_ = 0;
     AnimationEvent calling_;  // the event being delivered (a call may rebuild states_)
+    bool restTaken_ = false;  // restEuler_ holds the object's angles before the first turn
+    Vec3 restEuler_{0, 0, 0};
 };
 
 }  // namespace cb

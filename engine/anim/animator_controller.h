@@ -1,12 +1,15 @@
 #pragma once
 // The data of an animation controller: named states (length, looping, timed
-// events), typed parameters and transitions. Records, so an Animator lists its
-// controller as one field of the scene or template:
+// events, a clip that moves the object), typed parameters and transitions.
+// Records, so an Animator lists its controller as one field of the scene or
+// template:
 //
 //   "controller": {
 //     "defaultState": "Idle",
 //     "states": [{"name": "Idle", "length": 1, "loop": true},
 //                {"name": "Open", "length": 0.5,
+//                 "clip": [{"property": "localPosition.z",
+//                           "keys": [{"time": 0, "value": 4.6}, {"time": 0.5, "value": 3.5}]}],
 //                 "events": [{"time": 0.5, "function": "DoorOpened"}]}],
 //     "parameters": [{"name": "open", "type": "Trigger"}, {"name": "Speed", "type": "Float"}],
 //     "transitions": [{"from": "Idle", "to": "Open", "trigger": "open"},
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animation_curve.h"
 #include "engine/core/reflection.h"
 
 namespace cb {
@@ -41,12 +45,32 @@ struct AnimationEvent {
     }
 };
 
+// What a clip channel may drive: an axis of the object's local position
+// (metres) or of its local rotation (Euler degrees, see eulerDegrees).
+inline constexpr const char* kAnimatedProperties[] = {"localPosition.x",    "localPosition.y",    "localPosition.z",
+                                                      "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z"};
+
+// One animated axis: its value over the state's time, keys from 0 to the
+// state's length. Zero tangents (the default) ease in and out at every key.
+struct AnimationChannel {
+    std::string property;
+    AnimationCurve curve;
+
+    void fields(FieldVisitor& f) {
+        f("property", property, names(kAnimatedProperties));
+        f("keys", curve.keys, nonEmpty);
+    }
+};
+
 struct AnimatorState {
     std::string name;
     float length = 1;  // seconds at speed 1
     bool loop = false;
     float speed = 1;
     std::vector<AnimationEvent> events;
+    // Moves the animator's object while the state plays, evaluated at the
+    // state's time each frame the animator runs (see Animator).
+    std::vector<AnimationChannel> clip;
 
     void fields(FieldVisitor& f) {
         f("name", name, required);
@@ -54,6 +78,7 @@ struct AnimatorState {
         f("loop", loop);
         f("speed", speed, atLeast(0));
         f("events", events);
+        f("clip", clip);
     }
 };
 

@@ -171,6 +171,66 @@ TEST_F(AnimatorTest, FloatConditionsSwitchStates) {
     EXPECT_EQ(passenger->currentState(), "Idle");
 }
 
+// tests/data/scenes/anim_clips.json: a sliding door leaf (out, then back along
+// the body, and in again) and a flap that turns about y on a loop. Keys have
+// zero tangents, so halfway between two keys is halfway between their values.
+TEST_F(AnimatorTest, AClipMovesTheObjectAtItsStatesTime) {
+    std::ifstream in(repoPath("tests/data/scenes/anim_clips.json"));
+    ASSERT_TRUE(in) << "fixture missing";
+    std::string err;
+    ASSERT_TRUE(engine().loadSceneFromJson(Json::parse(in), "anim_clips", LoadSceneMode::Single, err)) << err;
+    Animator* leaf = animatorOf("Leaf");
+    Transform* t = leaf->transform();
+    auto at = [&](float x, float z) {
+        const Vec3 p = t->localPosition();
+        return std::abs(p.x - x) < 1e-4f && std::abs(p.z - z) < 1e-4f && p.y == 1.4f;
+    };
+    frames(10);
+    EXPECT_TRUE(at(1.26f, 4.6f));
+
+    leaf->setTrigger("open");
+    // Frame by frame after the trigger: the state it is in and where the leaf is.
+    struct Step { int frames; const char* state; float x, z; };
+    const Step opening[] = {
+        {1, "Opening", 1.26f, 4.6f},            // entered: the clip's time 0
+        {9, "Opening", 1.32f, 4.5876465f},      // 0.15 s: halfway out, just starting to slide
+        {21, "Opening", 1.38f, 4.05f},          // 0.5 s: out, halfway along
+        {24, "Open", 1.38f, 3.5f},              // 0.9 s: the end of Opening
+        {60, "Open", 1.38f, 3.5f},
+    };
+    for (const Step& s : opening) {
+        frames(s.frames);
+        EXPECT_EQ(leaf->currentState(), s.state) << s.frames;
+        EXPECT_TRUE(at(s.x, s.z)) << s.state << " " << t->localPosition().x << ", " << t->localPosition().z;
+    }
+    leaf->setTrigger("close");
+    const Step closing[] = {
+        {1, "Closing", 1.38f, 3.5f},
+        {24, "Closing", 1.38f, 4.05f},          // 0.4 s: halfway back, still out
+        {21, "Closing", 1.32f, 4.5876465f},     // 0.75 s: halfway in
+        {9, "Closed", 1.26f, 4.6f},
+    };
+    for (const Step& s : closing) {
+        frames(s.frames);
+        EXPECT_EQ(leaf->currentState(), s.state) << s.frames;
+        EXPECT_TRUE(at(s.x, s.z)) << s.state << " " << t->localPosition().x << ", " << t->localPosition().z;
+    }
+    EXPECT_EQ(t->localRotation(), (Quat{1, 0, 0, 0}));  // a clip without rotation channels leaves it
+
+    // Played: it advances in that frame, wraps with the loop and keeps the
+    // angles it has no channel for.
+    Animator* flap = animatorOf("Flap");
+    flap->play("Swing");
+    frames(75);  // 1.25 s: a quarter into the second loop
+    const Vec3 e = flap->transform()->localEulerAngles();
+    EXPECT_NEAR(e.x, 10, 1e-3);
+    EXPECT_NEAR(e.y, 14.0625, 1e-3);
+    EXPECT_NEAR(e.z, 0, 1e-3);
+    flap->play("Still");  // a state without a clip leaves the object where it is
+    frames(10);
+    EXPECT_LT(angleBetween(flap->transform()->localRotation(), eulerDegrees({10, 14.0625f, 0})), 1e-3f);
+}
+
 TEST_F(AnimatorTest, EventsCallTheBehavioursOfTheObjectOnceAtTheirTime) {
     loadDoorScene();
     door->setTrigger("open");
@@ -189,7 +249,7 @@ TEST_F(AnimatorTest, EventsCallTheBehavioursOfTheObjectOnceAtTheirTime) {
 
 TEST_F(AnimatorTest, EventArgumentsAndMissingReceivers) {
     AnimatorController c;
-    AnimatorState s{"Talk", 1, false, 1, {}};
+    AnimatorState s{"Talk", 1, false, 1, {}, {}};
     s.events = {{0.1f, "Volume", 0, 0.75f, ""}, {0.2f, "Say", 0, 0, "hello"}, {0.3f, "Nobody", 0, 0, ""}};
     c.states = {s};
     Animator* a = make("Talker", c);
@@ -200,10 +260,10 @@ TEST_F(AnimatorTest, EventArgumentsAndMissingReceivers) {
 
 TEST_F(AnimatorTest, AnEventMayPlayAnotherStateOrSwitchTheAnimatorOff) {
     AnimatorController c;
-    AnimatorState open{"Open", 1, false, 1, {}};
+    AnimatorState open{"Open", 1, false, 1, {}, {}};
     open.events = {{0.2f, "PlayClosed", 0, 0, ""}, {0.2f, "Opened", 0, 0, ""}, {0.6f, "Opened", 0, 0, ""}};
-    AnimatorState closed{"Closed", 1, false, 1, {{0, "Opening", 0, 0, ""}}};
-    AnimatorState fade{"Fade", 1, false, 1, {}};
+    AnimatorState closed{"Closed", 1, false, 1, {{0, "Opening", 0, 0, ""}}, {}};
+    AnimatorState fade{"Fade", 1, false, 1, {}, {}};
     fade.events = {{0.1f, "DisableAnimator", 0, 0, ""}, {0.1f, "Opened", 0, 0, ""}};
     c.states = {open, closed, fade};
     Animator* a = make("Door", c);
@@ -229,7 +289,7 @@ TEST_F(AnimatorTest, IKPassPlacesTheHandsEachFrameWhileTheAnimatorRuns) {
     wheel->transform()->setPosition({0, 1, 0.5f});
 
     AnimatorController c;
-    c.states = {{"Sit", 1, true, 1, {}}};
+    c.states = {{"Sit", 1, true, 1, {}, {}}};
     Animator* a = make("Driver", c);
     auto* hands = a->gameObject()->addComponent<HandsOnWheel>();
     hands->leftHand = left->transform();
@@ -306,6 +366,19 @@ TEST_F(AnimatorTest, FaultyControllerDataStopsTheLoad) {
              "transitions": [{"to": "A", "conditions": [{"parameter": "b", "mode": "Greater"}]}]})",
          "conditions[0]: mode Greater does not apply to 'b' of type Bool"},
         {R"({"states": [{"name": "A"}], "defaultState": "Nope"})", "field 'controller.defaultState': 'Nope' is not in"},
+        {R"({"states": [{"name": "A", "clip": [{"property": "position.x", "keys": [{"time": 0}]}]}]})",
+         "field 'controller.states[0].clip[0].property': must be one of \"localPosition.x\""},
+        {R"({"states": [{"name": "A", "clip": [{"property": "localPosition.x"}]}]})",
+         "field 'controller.states[0].clip[0].keys': must list at least one element, got none"},
+        {R"({"states": [{"name": "A", "length": 0.5, "clip": [{"property": "localPosition.x",
+             "keys": [{"time": 0, "value": 1}, {"time": 0.8, "value": 2}]}]}]})",
+         "field 'controller.states[0].clip[0]' 'localPosition.x': keys[1]: time 0.8 is outside the state (0 to 0.5)"},
+        {R"({"states": [{"name": "A", "clip": [{"property": "localEulerAngles.y",
+             "keys": [{"time": 0.5, "value": 1}, {"time": 0.2, "value": 2}]}]}]})",
+         "field 'controller.states[0].clip[0]' 'localEulerAngles.y': keys[1]: time 0.2 comes before the previous key's 0.5"},
+        {R"({"states": [{"name": "A"}, {"name": "B", "clip": [
+             {"property": "localPosition.z", "keys": [{"time": 0}]}, {"property": "localPosition.z", "keys": [{"time": 1}]}]}]})",
+         "field 'controller.states[1].clip[1]' 'localPosition.z': a second channel for the same axis"},
     };
     int n = 0;
     for (const Case& c : cases) {

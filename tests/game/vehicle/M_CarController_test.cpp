@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/core/player_prefs.h"
+#include "engine/core/resources.h"
 #include "engine/physics/rigidbody.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/Data_Container.h"
@@ -205,6 +206,46 @@ TEST_F(BusZonesTest, DoorsFollowTheRequestTableAndTheSecondDoorItsFlag) {
     frames(1);
     EXPECT_EQ(d1->triggerCount("close"), 1);
     EXPECT_TRUE(bus().isDoorOpen);
+}
+
+// On every bus the door request moves the leaves: out from the body and
+// along it, clear of the doorway within the 2 s before the first boarding
+// passenger sets off, and shut where they were built on the close request.
+TEST_F(GameFlowTest, EveryBusSlidesItsDoorLeavesOpenAndShut) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = cat("Players/Bus", n);
+        GameObject* root = instantiate(*Resources::load(name));
+        auto* car = root->getComponent<M_CarController>();
+        std::vector<Transform*> leaves{car->door1->transform()};
+        if (car->Is2ndDoor) leaves.push_back(car->door2->transform());
+        std::vector<Vec3> shut;
+        for (Transform* leaf : leaves) shut.push_back(leaf->localPosition());
+
+        car->isDoorOpen = true;
+        car->isDoorClose = false;
+        car->_mDoorControllers();
+        frames(6);  // 0.1 s: on its way out
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            EXPECT_GT(leaves[i]->localPosition().x, shut[i].x + 0.02f) << name << " door " << i + 1;
+        seconds(1.5f);
+        for (std::size_t i = 0; i < leaves.size(); ++i) {
+            const Vec3 open = leaves[i]->localPosition();
+            EXPECT_GT(open.x, shut[i].x + 0.1f) << name << " door " << i + 1 << ": stands clear of the windows";
+            EXPECT_GT(std::abs(open.z - shut[i].z), 1.0f) << name << " door " << i + 1 << ": slid off the doorway";
+            EXPECT_EQ(open.y, shut[i].y);
+        }
+
+        car->isDoorOpen = false;
+        car->isDoorClose = true;
+        car->_mDoorControllers();
+        seconds(1.5f);
+        for (std::size_t i = 0; i < leaves.size(); ++i) {
+            EXPECT_EQ(leaves[i]->localPosition(), shut[i]) << name << " door " << i + 1;
+            EXPECT_EQ(leaves[i]->getComponent<Animator>()->currentState(), "Closed");
+        }
+        destroy(root);
+        frames(1);
+    }
 }
 
 TEST_F(BusZonesTest, ResetWorksAtMostOnceInThreeSeconds) {
