@@ -12,6 +12,7 @@
 #include "app/gl_window.h"
 #include "app/screenshot_step.h"
 #include "app/scenario_runner.h"
+#include "app/window_events.h"
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -150,6 +151,13 @@ int main(int argc, char** argv) {
             }
         }
         cb::ScenarioRunner runner(engine, dt, std::cout);
+        // In a window the scenario's frames handle the window's events as the
+        // game's loop does, so the input steps reach the game the same way.
+        std::unique_ptr<cb::WindowEvents> events;
+        if (window) {
+            events = std::make_unique<cb::WindowEvents>(engine, *window);
+            runner.setFrameHooks([&events] { events->beforeFrame(); }, [&events] { events->afterFrame(); });
+        }
         cb::addGameSteps(runner);
         cb::addScreenshotStep(runner, window.get());
         return runner.run(scenario, o.scenario);
