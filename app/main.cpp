@@ -12,6 +12,7 @@
 #include "app/gl_window.h"
 #include "app/screenshot_step.h"
 #include "app/scenario_runner.h"
+#include "app/sdl_input_steps.h"
 #include "app/window_events.h"
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
@@ -160,6 +161,7 @@ int main(int argc, char** argv) {
         }
         cb::addGameSteps(runner);
         cb::addScreenshotStep(runner, window.get());
+        cb::SdlInputSteps input(runner, window.get(), events.get());
         return runner.run(scenario, o.scenario);
     }
     if (o.autoplay) {
