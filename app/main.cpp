@@ -121,8 +121,9 @@ int main(int argc, char** argv) {
     cfg.saveDir = o.saveDir.empty() ? cb::defaultSaveDir() : o.saveDir;
     cfg.headless = o.headless;
     // A window runs at the machine's pace: loads build a few milliseconds a
-    // frame. Headless runs keep the deterministic default.
-    if (!o.headless) cfg.sceneLoad = cb::SceneLoadSettings{};
+    // frame. Headless runs and scenarios keep the deterministic default, so a
+    // scenario's game time does not depend on how fast the machine builds.
+    if (!o.headless && o.scenario.empty()) cfg.sceneLoad = cb::SceneLoadSettings{};
     cfg.seed = o.seed;
     cfg.systems = cb::systemList();
     if (o.freshSave) clearSave(cfg.saveDir);
