@@ -21,7 +21,7 @@ namespace {
 constexpr SDL_TouchID kTouchDevice = 1;
 
 std::string needsWindow(const std::string& step) {
-    return cat("\"", step, "\" acts at the window (SDL events); run the scenario in a window, without --headless");
+    return cat("\"", step, "\" acts at the game's window; run the scenario in a window, without --headless");
 }
 
 // The one of `actions` the step holds; "" when it holds none or several.
