@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/device_tilt.h"
 #include "app/lifecycle.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -13,7 +14,6 @@ namespace cb {
 namespace {
 
 constexpr float kDeadZone = 0.12f;
-constexpr float kGravity = 9.80665f;
 
 float axis(SDL_GameController* c, SDL_GameControllerAxis a) {
     const float v = static_cast<float>(SDL_GameControllerGetAxis(c, a)) / 32767.0f;
@@ -66,10 +66,14 @@ bool GameControllers::handle(Engine& engine, const SDL_Event& ev) {
 }
 
 void GameControllers::update(Engine& engine) {
-    if (accel_) {
-        float d[3] = {0, 0, 0};
-        // Held in landscape: the device's long side (its y) runs across the screen.
-        if (SDL_SensorGetData(accel_, d, 3) == 0) engine.input().setTilt(Vec3(-d[1], d[0], d[2]) / kGravity);
+    // Phones turn the screen with the device (either landscape): the reading
+    // stays in the device's axes, so it is turned with the screen.
+    std::array<float, 3> d{0, 0, 0};
+    if (simulated_) {
+        d = *simulated_;
+        engine.input().setTilt(screenTilt(d.data(), simulatedScreen_.value_or(SDL_GetDisplayOrientation(0))));
+    } else if (accel_ && SDL_SensorGetData(accel_, d.data(), 3) == 0) {
+        engine.input().setTilt(screenTilt(d.data(), SDL_GetDisplayOrientation(0)));
     }
     VehicleControls c;
     for (auto& [id, pad] : pads_) {
@@ -92,6 +96,11 @@ void GameControllers::update(Engine& engine) {
         input->release();
         driving_ = false;
     }
+}
+
+void GameControllers::simulateAccelerometer(const std::array<float, 3>& reading, std::optional<SDL_DisplayOrientation> screen) {
+    simulated_ = reading;
+    simulatedScreen_ = screen;
 }
 
 }  // namespace cb

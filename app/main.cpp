@@ -12,6 +12,8 @@
 #include "app/gl_window.h"
 #include "app/screenshot_step.h"
 #include "app/scenario_runner.h"
+#include "app/sdl_input_steps.h"
+#include "app/window_events.h"
 #include "app/window_loop.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -119,8 +121,9 @@ int main(int argc, char** argv) {
     cfg.saveDir = o.saveDir.empty() ? cb::defaultSaveDir() : o.saveDir;
     cfg.headless = o.headless;
     // A window runs at the machine's pace: loads build a few milliseconds a
-    // frame. Headless runs keep the deterministic default.
-    if (!o.headless) cfg.sceneLoad = cb::SceneLoadSettings{};
+    // frame. Headless runs and scenarios keep the deterministic default, so a
+    // scenario's game time does not depend on how fast the machine builds.
+    if (!o.headless && o.scenario.empty()) cfg.sceneLoad = cb::SceneLoadSettings{};
     cfg.seed = o.seed;
     cfg.systems = cb::systemList();
     if (o.freshSave) clearSave(cfg.saveDir);
@@ -150,8 +153,16 @@ int main(int argc, char** argv) {
             }
         }
         cb::ScenarioRunner runner(engine, dt, std::cout);
+        // In a window the scenario's frames handle the window's events as the
+        // game's loop does, so the input steps reach the game the same way.
+        std::unique_ptr<cb::WindowEvents> events;
+        if (window) {
+            events = std::make_unique<cb::WindowEvents>(engine, *window);
+            runner.setFrameHooks([&events] { events->beforeFrame(); }, [&events] { events->afterFrame(); });
+        }
         cb::addGameSteps(runner);
         cb::addScreenshotStep(runner, window.get());
+        cb::SdlInputSteps input(runner, window.get(), events.get());
         return runner.run(scenario, o.scenario);
     }
     if (o.autoplay) {

@@ -18,7 +18,7 @@
 namespace cb {
 namespace {
 
-const std::set<std::string> kExpectKeys = {"path", "component", "field", "equals", "active",
+const std::set<std::string> kExpectKeys = {"path", "component", "field", "equals", "above", "below", "active",
                                            "text", "store", "absent", "log", "timeScale"};
 
 // Numbers in a scenario are taken only where they fit: a count beyond int
@@ -83,8 +83,11 @@ std::string checkExpect(const Json& e) {
     if (has("path")) {
         if (!e["path"].is_string()) return "\"path\" must be an object path";
         if (has("field")) {
-            if (!has("component") || !e["component"].is_string() || !e["field"].is_string() || !has("equals"))
-                return "a field expectation needs \"component\", \"field\" and \"equals\"";
+            if (!has("component") || !e["component"].is_string() || !e["field"].is_string() ||
+                has("equals") == (has("above") || has("below")))
+                return "a field expectation needs \"component\", \"field\" and either \"equals\" or \"above\" / \"below\"";
+            for (const char* k : {"above", "below"})
+                if (has(k) && !e[k].is_number()) return cat("\"", k, "\" takes a number");
             return "";
         }
         if (has("active")) return e["active"].is_boolean() ? "" : "\"active\" must be true or false";
@@ -121,8 +124,17 @@ std::string ScenarioRunner::checkSeconds(const Json& v, const std::string& what)
     return cat(what, " takes a number of seconds from 0 to ", kMaxStepSeconds, ", not ", v.dump());
 }
 
+void ScenarioRunner::setFrameHooks(std::function<void()> before, std::function<void()> after) {
+    beforeFrame_ = std::move(before);
+    afterFrame_ = std::move(after);
+}
+
 void ScenarioRunner::frames(int n) {
-    for (int i = 0; i < n; ++i) engine_.tick(dt_);
+    for (int i = 0; i < n; ++i) {
+        if (beforeFrame_) beforeFrame_();
+        engine_.tick(dt_);
+        if (afterFrame_) afterFrame_();
+    }
 }
 
 std::string ScenarioRunner::readFile(const std::string& path, Json& doc) {
@@ -311,7 +323,13 @@ std::string ScenarioRunner::runExpect(const Json& e, std::string& what) {
             if (dot == std::string::npos) break;
             start = dot + 1;
         }
-        return jsonNear(*value, e["equals"]) ? "" : cat("it is ", short_(*value));
+        if (e.contains("equals")) return jsonNear(*value, e["equals"]) ? "" : cat("it is ", short_(*value));
+        // A bound: what settles on no exact value (a speed, an angle).
+        if (!value->is_number()) return cat("it is ", short_(*value), ", not a number");
+        const double is = value->get<double>();
+        if (e.contains("above") && !(is > e["above"].get<double>())) return cat("it is ", is);
+        if (e.contains("below") && !(is < e["below"].get<double>())) return cat("it is ", is);
+        return "";
     }
     if (e.contains("store")) {
         const std::string k = e["store"].get<std::string>();

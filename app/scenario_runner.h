@@ -42,6 +42,10 @@ public:
     // adds "analytics").
     void addExpectation(const std::string& key, StepKind kind);
 
+    // Run around each frame the scenario runs: a window handles its events
+    // before every frame, as the game's own loop does.
+    void setFrameHooks(std::function<void()> before, std::function<void()> after);
+
     void frames(int n);
     Engine& engine() { return engine_; }
     float dt() const { return dt_; }
@@ -59,6 +63,7 @@ private:
     std::ostream& out_;
     std::map<std::string, StepKind> extra_;
     std::map<std::string, StepKind> expectations_;
+    std::function<void()> beforeFrame_, afterFrame_;
 };
 
 }  // namespace cb

@@ -134,6 +134,12 @@ bool UiInput::holds(const Selectable& s) const {
     return false;
 }
 
+void UiInput::letGo(const Selectable& s) {
+    if (pointer_.pressed.get() == &s) pointer_.pressed = nullptr;
+    for (Pointer& f : fingers_)
+        if (f.pressed.get() == &s) f.pressed = nullptr;
+}
+
 InputField* UiInput::focusedField() const { return focused_.get(); }
 
 void UiInput::focus(InputField* field) {

@@ -47,6 +47,9 @@ public:
     InputField* focusedField() const;
     // True while some pointer (the mouse or a finger) that went down on `s` is still held.
     bool holds(const Selectable& s) const;
+    // Every pointer on `s` lets go of it without a release (a control hidden
+    // while held): holds(s) is false until a pointer goes down on it again.
+    void letGo(const Selectable& s);
     // Moves the focus; the field losing it ends its edit (onEndEdit).
     void focus(InputField* field);
     // Forgets the focus of `field` without raising anything.

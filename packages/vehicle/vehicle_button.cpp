@@ -1,13 +1,19 @@
 #include "packages/vehicle/vehicle_button.h"
 
+#include "engine/core/engine.h"
+#include "engine/ui/ui_input.h"
+
 namespace cb {
 
-void VehicleButton::pointerPressed(Vec2) { held_ = true; }
+bool VehicleButton::held() const {
+    const UiInput* in = Engine::current().system<UiInput>();
+    return in && isInteractable() && in->holds(*this);
+}
 
-// Sliding off the button does not let go of it; lifting the finger does.
-void VehicleButton::pointerReleased(Vec2, bool) { held_ = false; }
-
-void VehicleButton::OnDisable() { held_ = false; }
+// Hidden while held, it stays let go until it is pressed again.
+void VehicleButton::OnDisable() {
+    if (UiInput* in = Engine::current().system<UiInput>()) in->letGo(*this);
+}
 
 void VehicleButton::state(FieldVisitor& f) {
     bool h = held();

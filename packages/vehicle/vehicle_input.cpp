@@ -20,6 +20,12 @@ bool held(const Ref<VehicleButton>& b) {
 
 }  // namespace
 
+float tiltSteering(float sideways, float deadZone, float sensitivity) {
+    const float beyond = std::abs(sideways) - deadZone;
+    if (!std::isfinite(sideways) || !(beyond > 0)) return 0;
+    return std::clamp(std::copysign(beyond / (1 - deadZone), sideways) * sensitivity, -1.0f, 1.0f);
+}
+
 void VehicleInput::fields(FieldVisitor& f) {
     f("target", target);
     f("throttlePedal", throttlePedal);
@@ -75,14 +81,9 @@ VehicleControls VehicleInput::playerControls(float speed) const {
             case SteeringMode::Buttons:
                 c.steering = (held(rightButton) ? 1.0f : 0.0f) - (held(leftButton) ? 1.0f : 0.0f);
                 break;
-            case SteeringMode::Tilt: {
-                const float x = Input::acceleration().x;
-                const float beyond = std::abs(x) - tiltDeadZone;
-                c.steering = std::isfinite(x) && beyond > 0
-                                 ? std::clamp(std::copysign(beyond / (1 - tiltDeadZone), x) * tiltSensitivity, -1.0f, 1.0f)
-                                 : 0.0f;
+            case SteeringMode::Tilt:
+                c.steering = tiltSteering(Input::acceleration().x, tiltDeadZone, tiltSensitivity);
                 break;
-            }
             case SteeringMode::Wheel:
                 if (const SteeringWheel* w = steeringWheel.get()) c.steering = w->value();
                 break;

@@ -12,6 +12,11 @@ namespace cb {
 class SteeringWheel;
 class VehicleButton;
 
+// Tilt steering from the sideways pull of gravity across the screen (in g,
+// positive with the device turned clockwise): nothing inside the dead zone,
+// then `sensitivity` times the rest of the range, clamped to full lock.
+float tiltSteering(float sideways, float deadZone, float sensitivity);
+
 class VehicleInput : public Behaviour {
 public:
     Ref<VehicleController> target;

@@ -8,20 +8,20 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/deps.sh installs xvfb)" >&2; exit 1; }
 
-# A display number nobody uses: no lock file and no socket.
-display=""
-for n in $(seq 90 160); do
-  if [[ ! -e /tmp/.X$n-lock && ! -e /tmp/.X11-unix/X$n ]]; then display=$n; break; fi
-done
-[[ -n $display ]] || { echo "no free X display number" >&2; exit 1; }
-Xvfb ":$display" -screen 0 1280x720x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Xvfb takes the first free display number itself and writes it out once it
+# listens: window tests running side by side never pick the same one.
+rm -f "$out/display"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  [[ -e /tmp/.X11-unix/X$display ]] && break
+display=""
+for _ in $(seq 200); do
+  display=$(head -n 1 "$out/display" 2>/dev/null || true)
+  [[ -n $display ]] && break
   kill -0 $xvfb 2>/dev/null || { echo "Xvfb did not start:" >&2; cat "$out/xvfb.log" >&2; exit 1; }
   sleep 0.05
 done
+[[ -n $display ]] || { echo "Xvfb named no display within 10 s" >&2; exit 1; }
 
 cd "$out"
 # Mesa and the X/D-Bus client libraries keep a few allocations for the life

@@ -158,6 +158,44 @@ TEST_F(InputTest, OnScreenPedalsAndButtonsDriveInButtonsMode) {
     EXPECT_EQ(bus->controls.steering, 0);
 }
 
+// A pedal is held while any finger (or the mouse) that went down on it stays
+// down: a second finger joining and lifting again does not let go of it.
+TEST_F(InputTest, APedalHeldByTwoFingersIsHeldUntilTheLastLifts) {
+    auto touch = [&](std::int64_t finger, Vec2 at, bool pressed) {
+        engine().input().queueTouch(finger, at, pressed);
+        frames(1);
+    };
+    const Vec2 throttle{1170, 110}, left{310, 110};
+    touch(1, throttle, true);
+    touch(2, throttle + Vec2(20, 10), true);
+    touch(3, left, true);
+    EXPECT_EQ(bus->controls, (VehicleControls{1, 0, 0, -1}));
+    touch(2, throttle + Vec2(20, 10), false);
+    EXPECT_EQ(bus->controls, (VehicleControls{1, 0, 0, -1})) << "finger 1 still holds the throttle";
+    pointer(throttle, true);
+    touch(1, throttle, false);
+    EXPECT_EQ(bus->controls.throttle, 1) << "the mouse still holds it";
+    pointer(throttle, false);
+    EXPECT_EQ(bus->controls, (VehicleControls{0, 0, 0, -1}));
+    touch(3, left, false);
+    EXPECT_EQ(bus->controls, VehicleControls{});
+
+    // Hidden while held, it lets go and stays let go when a finger that was
+    // on it lifts after it is shown again.
+    touch(1, throttle, true);
+    touch(2, throttle, true);
+    object("Canvas/Throttle").setActive(false);
+    frames(1);
+    EXPECT_EQ(bus->controls.throttle, 0);
+    object("Canvas/Throttle").setActive(true);
+    touch(1, throttle, false);
+    touch(4, throttle, true);
+    touch(2, throttle, false);
+    EXPECT_EQ(bus->controls.throttle, 1) << "finger 4 went down on it after it was shown again";
+    touch(4, throttle, false);
+    EXPECT_EQ(bus->controls.throttle, 0);
+}
+
 TEST_F(InputTest, TiltModeSteersByTheSidewaysPullOfGravity) {
     VehicleController::setSteeringMode(SteeringMode::Tilt);
     frames(1);
