@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_input.h"
+#include "packages/vehicle/vehicle_controller.h"
 #include "packages/vehicle/vehicle_input.h"
 
 namespace cb {
@@ -90,6 +91,11 @@ void GameControllers::update(Engine& engine) {
         return;
     }
     if (active) {
+        // The triggers are pedals: the left one reverses a standing bus, as the brake pedal does.
+        const VehicleControls pedals =
+            input->pedalControls(c.throttle, c.brake, input->target->speed());
+        c.throttle = pedals.throttle;
+        c.brake = pedals.brake;
         input->drive(c);
         driving_ = true;
     } else if (driving_) {

@@ -61,17 +61,7 @@ VehicleControls VehicleInput::playerControls(float speed) const {
     const bool keyLeft = Input::getKey(Key::LeftArrow) || Input::getKey(Key::A);
     const bool keyRight = Input::getKey(Key::RightArrow) || Input::getKey(Key::D);
 
-    VehicleControls c;
-    if (up && down) {
-        c.brake = 1;
-    } else if (up) {
-        // Forward while rolling backwards brakes first.
-        if (speed < -reverseBelowSpeed) c.brake = 1;
-        else c.throttle = 1;
-    } else if (down) {
-        if (speed > reverseBelowSpeed) c.brake = 1;
-        else c.throttle = -1;
-    }
+    VehicleControls c = pedalControls(up ? 1.0f : 0.0f, down ? 1.0f : 0.0f, speed);
     c.handbrake = Input::getKey(Key::Space) || held(handbrakeButton) ? 1.0f : 0.0f;
 
     if (keyLeft != keyRight) {
@@ -88,6 +78,21 @@ VehicleControls VehicleInput::playerControls(float speed) const {
                 if (const SteeringWheel* w = steeringWheel.get()) c.steering = w->value();
                 break;
         }
+    }
+    return c;
+}
+
+VehicleControls VehicleInput::pedalControls(float up, float down, float speed) const {
+    VehicleControls c;
+    if (up > 0 && down > 0) {
+        c.brake = std::max(up, down);
+    } else if (up > 0) {
+        // Forward while rolling backwards brakes first.
+        if (speed < -reverseBelowSpeed) c.brake = up;
+        else c.throttle = up;
+    } else if (down > 0) {
+        if (speed > reverseBelowSpeed) c.brake = down;
+        else c.throttle = -down;
     }
     return c;
 }

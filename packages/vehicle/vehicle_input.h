@@ -39,6 +39,10 @@ public:
     bool scripted() const { return scripted_; }
     // What the player's controls ask for this frame, with the bus at `speed` m/s.
     VehicleControls playerControls(float speed) const;
+    // Throttle and brake from two pedals pressed 0..1 (keys, on-screen pedals,
+    // a controller's triggers): the brake reverses a bus that stands, the
+    // throttle brakes one rolling backwards, both at once brake.
+    VehicleControls pedalControls(float up, float down, float speed) const;
 
     void fields(FieldVisitor& f) override;
     void state(FieldVisitor& f) override;

@@ -76,6 +76,23 @@ TEST_F(InputTest, KeysBecomePedalsAndSteeringAndTheBrakeKeyReversesAStandingBus)
     EXPECT_EQ(input->playerControls(0), VehicleControls{});
 }
 
+TEST_F(InputTest, AnalogPedalsKeepTheirDepthAndTheBrakeReversesAStandingBus) {
+    struct Case {
+        float up, down, speed;
+        VehicleControls want;
+    };
+    const Case cases[] = {
+        {0.4f, 0, 3, {0.4f, 0, 0, 0}},
+        {0.6f, 0, -2, {0, 0.6f, 0, 0}},  // rolling back: brake first
+        {0, 0.7f, 6, {0, 0.7f, 0, 0}},
+        {0, 0.7f, 0.2f, {-0.7f, 0, 0, 0}},
+        {0.3f, 0.8f, 4, {0, 0.8f, 0, 0}},
+        {0, 0, 5, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(input->pedalControls(c.up, c.down, c.speed), c.want) << c.up << " / " << c.down << " at " << c.speed;
+}
+
 TEST_F(InputTest, HoldingUpDrivesTheTargetAndLettingGoLiftsThePedal) {
     keys({Key::UpArrow}, true);
     seconds(2);
