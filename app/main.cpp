@@ -13,6 +13,7 @@
 #include "app/screenshot_step.h"
 #include "app/scenario_runner.h"
 #include "app/window_loop.h"
+#include "app/window_size_step.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "packages/system_list.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
         cb::ScenarioRunner runner(engine, dt, std::cout);
         cb::addGameSteps(runner);
         cb::addScreenshotStep(runner, window.get());
+        cb::addWindowSizeStep(runner, window.get());
         return runner.run(scenario, o.scenario);
     }
     if (o.autoplay) {
