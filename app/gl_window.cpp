@@ -174,7 +174,7 @@ std::unique_ptr<GlWindow> GlWindow::open(Engine& engine, std::string& error) {
     const GLuint whiteTex = gl::GlRenderer::uploadTexture(1, 1, white, true);
     gUiGpu->textures.emplace(0, whiteTex);
     tex.white = asId(whiteTex);
-    w->ui_ = std::make_unique<UiPainter>(font, kFontPixels, std::move(tex), large, kLargeFontPixels);
+    w->ui_ = std::make_unique<UiPainter>(font, kFontPixels, std::move(tex), large);
     w->inspector_ = std::make_unique<Inspector>();
     io.FontGlobalScale = 15.0f / kFontPixels;  // the inspector's widgets use the same font, small
     io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;

@@ -43,7 +43,6 @@ struct Painter {
     ImFont* small;
     float smallPixels;
     ImFont* large;
-    float largePixels;
     const UiInput* input;
     float screenH;
     float canvasScale = 1;
@@ -334,11 +333,11 @@ struct Painter {
 
 }  // namespace
 
-UiPainter::UiPainter(ImFont* font, float fontPixels, Textures textures, ImFont* large, float largePixels)
-    : font_(font), fontPixels_(fontPixels), large_(large), largePixels_(largePixels), textures_(std::move(textures)) {}
+UiPainter::UiPainter(ImFont* font, float fontPixels, Textures textures, ImFont* large)
+    : font_(font), fontPixels_(fontPixels), large_(large), textures_(std::move(textures)) {}
 
 void UiPainter::paint(UiRoot& root, const UiInput* input, float screenHeight, ImDrawList& out) {
-    Painter p{out, textures_, font_, fontPixels_, large_, largePixels_, input, screenHeight};
+    Painter p{out, textures_, font_, fontPixels_, large_, input, screenHeight};
     for (Canvas* c : root.canvases()) {
         p.canvasScale = c->screenScale(Screen::size());
         p.object(*c->gameObject());

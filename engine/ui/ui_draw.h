@@ -26,9 +26,9 @@ public:
         TextureId white = nullptr;  // plain rectangles
     };
     // `font` was rasterised at `fontPixels`; texts scale from there. Texts
-    // well above that size take `large` (rasterised at `largePixels`) when
-    // given: big titles stay sharp instead of blurring up from small glyphs.
-    UiPainter(ImFont* font, float fontPixels, Textures textures, ImFont* large = nullptr, float largePixels = 0);
+    // well above that size take `large`, a larger rasterisation, when given:
+    // big titles stay sharp instead of blurring up from small glyphs.
+    UiPainter(ImFont* font, float fontPixels, Textures textures, ImFont* large = nullptr);
 
     // `input` (may be null) tells which control is held down, for its tint.
     void paint(UiRoot& root, const UiInput* input, float screenHeight, ImDrawList& out);
@@ -37,7 +37,6 @@ private:
     ImFont* font_;
     float fontPixels_;
     ImFont* large_;
-    float largePixels_;
     Textures textures_;
 };
 
