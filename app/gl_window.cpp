@@ -28,8 +28,10 @@
 namespace cb {
 namespace {
 
-// Texts are rasterised once at this size and scaled down.
+// Texts are rasterised once at this size and scaled; titles and texts on
+// large screens use a second, larger rasterisation.
 constexpr float kFontPixels = 40;
+constexpr float kLargeFontPixels = 88;
 const char* const kFonts[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                               "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 
@@ -146,8 +148,12 @@ std::unique_ptr<GlWindow> GlWindow::open(Engine& engine, std::string& error) {
     io.IniFilename = nullptr;
     static const ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x205E, 0x20AC, 0x20AC, 0x2190, 0x21FF, 0};
     ImFont* font = nullptr;
+    ImFont* large = nullptr;
     for (const char* f : kFonts)
-        if (std::filesystem::exists(f) && (font = io.Fonts->AddFontFromFileTTF(f, kFontPixels, nullptr, kRanges))) break;
+        if (std::filesystem::exists(f) && (font = io.Fonts->AddFontFromFileTTF(f, kFontPixels, nullptr, kRanges))) {
+            large = io.Fonts->AddFontFromFileTTF(f, kLargeFontPixels, nullptr, kRanges);
+            break;
+        }
     if (!font) {
         Log::warning("no DejaVu font found (fonts-dejavu-core); texts use ImGui's built-in font");
         font = io.Fonts->AddFontDefault();
@@ -168,7 +174,7 @@ std::unique_ptr<GlWindow> GlWindow::open(Engine& engine, std::string& error) {
     const GLuint whiteTex = gl::GlRenderer::uploadTexture(1, 1, white, true);
     gUiGpu->textures.emplace(0, whiteTex);
     tex.white = asId(whiteTex);
-    w->ui_ = std::make_unique<UiPainter>(font, kFontPixels, std::move(tex));
+    w->ui_ = std::make_unique<UiPainter>(font, kFontPixels, std::move(tex), large);
     w->inspector_ = std::make_unique<Inspector>();
     io.FontGlobalScale = 15.0f / kFontPixels;  // the inspector's widgets use the same font, small
     io.KeyMap[ImGuiKey_Backspace] = SDL_SCANCODE_BACKSPACE;
@@ -224,6 +230,16 @@ bool GlWindow::inspectorEvent(const SDL_Event& ev) {
 void GlWindow::requestScreenshot(const std::string& path) {
     shotPath_ = path;
     shotResult_ = "the frame was not drawn";
+}
+
+std::string GlWindow::resize(int width, int height) {
+    SDL_SetWindowSize(window_, width, height);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (dw != width || dh != height)
+        return cat("the window is ", dw, " x ", dh, " after asking for ", width, " x ", height);
+    Screen::setSize(dw, dh);
+    return "";
 }
 
 void GlWindow::present() {

@@ -35,6 +35,10 @@ public:
     bool screenshotPending() const { return !shotPath_.empty(); }
     const std::string& screenshotResult() const { return shotResult_; }
 
+    // Makes the window `width` × `height` pixels and tells the screen its new
+    // size; "" or what went wrong.
+    std::string resize(int width, int height);
+
     // Draws the UI over the rendered scene, takes a pending screenshot and
     // shows the frame. The render system's back end calls this.
     void present();

@@ -15,6 +15,7 @@
 #include "app/sdl_input_steps.h"
 #include "app/window_events.h"
 #include "app/window_loop.h"
+#include "app/window_size_step.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "packages/system_list.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
         }
         cb::addGameSteps(runner);
         cb::addScreenshotStep(runner, window.get());
+        cb::addWindowSizeStep(runner, window.get());
         cb::SdlInputSteps input(runner, window.get(), events.get());
         return runner.run(scenario, o.scenario);
     }

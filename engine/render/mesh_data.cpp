@@ -5,7 +5,6 @@
 namespace cb {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 void addQuad(MeshData& m, Vec3 centre, Vec3 u, Vec3 v, Vec3 n) {
     const auto base = static_cast<std::uint16_t>(m.vertices.size());

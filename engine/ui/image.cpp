@@ -28,6 +28,7 @@ void Image::fields(FieldVisitor& f) {
     f("fillClockwise", fillClockwise);
     unitField(f, "fillAmount", fillAmount);
     f("preserveAspect", preserveAspect);
+    f("cornerRadius", cornerRadius, atLeast(0));
 }
 
 }  // namespace cb

@@ -23,6 +23,9 @@ public:
     bool fillClockwise = true;
     UnitFloat fillAmount = 1.0f;  // 0 empty … 1 full, clamped on every write
     bool preserveAspect = false;
+    // Rounds the corners of a Simple or a Horizontal / Vertical Filled image,
+    // in reference units (at most half its shorter side: a pill or a disc).
+    float cornerRadius = 0;
 
     void setFillAmount(float v) { fillAmount = v; }
     void fields(FieldVisitor& f) override;

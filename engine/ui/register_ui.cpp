@@ -11,6 +11,8 @@ void registerUiComponents() {
     registerComponent<Image>("Image");
     registerComponent<RawImage>("RawImage");
     registerComponent<Text>("Text");
+    registerComponent<Icon>("Icon");
+    registerComponent<Shadow>("Shadow");
     registerComponent<Button>("Button");
     registerComponent<Toggle>("Toggle");
     registerComponent<Slider>("Slider");

@@ -8,10 +8,13 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/icon.h"
+#include "engine/ui/icon_draw.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/shadow.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/texture.h"
@@ -21,7 +24,6 @@
 namespace cb {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 
 ImU32 toImColor(const Color& c) {
     auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -37,11 +39,19 @@ constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 struct Painter {
     ImDrawList& dl;
     const UiPainter::Textures& tex;
-    ImFont* font;
-    float fontPixels;
+    ImFont* small;
+    float smallPixels;
+    ImFont* large;
     const UiInput* input;
     float screenH;
     float canvasScale = 1;
+    ImFont* font = small;  // the one the text being drawn uses
+
+    // Past this much enlargement the small glyphs would show blurred.
+    static constexpr float kMaxEnlargement = 1.2f;
+    ImFont* fontFor(float size) const {
+        return large && size > smallPixels * kMaxEnlargement ? large : small;
+    }
 
     // Screen points have y up from the bottom; ImGui's grow down.
     ImVec2 at(Vec2 p) const { return {p.x, screenH - p.y}; }
@@ -61,8 +71,7 @@ struct Painter {
         dl.AddImage(id, at({min.x, max.y}), at({max.x, min.y}), ImVec2(uvMin.x, 1 - uvMax.y), ImVec2(uvMax.x, 1 - uvMin.y), col);
     }
 
-    void image(const Image& img, const UiRect& r) {
-        const Color c = tinted(img);
+    void image(const Image& img, const UiRect& r, Color c) {
         if (c.a <= 0) return;
         const ImU32 col = toImColor(c);
         void* id = tex.white;
@@ -87,16 +96,25 @@ struct Painter {
             max = centre + fit * 0.5f;
         }
         switch (img.imageType) {
-            case Image::Type::Simple: quad(id, min, max, uv0, uv1, col); break;
+            case Image::Type::Simple: rounded(id, min, max, uv0, uv1, col, img.cornerRadius); break;
             case Image::Type::Tiled: quad(id, min, max, uv0, uv1, col); break;
             case Image::Type::Sliced: sliced(id, min, max, uv0, uv1, border, spritePx, col); break;
-            case Image::Type::Filled: filled(img, id, min, max, uv0, uv1, col); break;
+            case Image::Type::Filled: filled(img, id, min, max, uv0, uv1, border, spritePx, col); break;
         }
     }
 
+    // A quad with its corners rounded by `radius` reference units (none: a plain quad).
+    void rounded(void* id, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, ImU32 col, float radius) {
+        const float r = std::min({radius * canvasScale, (max.x - min.x) * 0.5f, (max.y - min.y) * 0.5f});
+        if (r < 0.5f) return quad(id, min, max, uvMin, uvMax, col);
+        dl.AddImageRounded(id, at({min.x, max.y}), at({max.x, min.y}), ImVec2(uvMin.x, 1 - uvMax.y),
+                           ImVec2(uvMax.x, 1 - uvMin.y), col, r);
+    }
+
     // Nine parts: corners keep their size, edges stretch one way, the middle both.
-    void sliced(void* id, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, Vec4 border, Vec2 px, ImU32 col) {
-        const float s = canvasScale;
+    // `fit` < 1 narrows the kept parts, for a rectangle too small to hold them whole.
+    void sliced(void* id, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, Vec4 border, Vec2 px, ImU32 col, float fit = 1) {
+        const float s = canvasScale * fit;
         const float xs[4] = {min.x, min.x + border.x * s, max.x - border.z * s, max.x};
         const float ys[4] = {min.y, min.y + border.y * s, max.y - border.w * s, max.y};
         const Vec2 duv = (uv1 - uv0) / px;
@@ -106,7 +124,8 @@ struct Painter {
             for (int x = 0; x < 3; ++x) quad(id, {xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, col);
     }
 
-    void filled(const Image& img, void* id, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, ImU32 col) {
+    void filled(const Image& img, void* id, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, Vec4 border, Vec2 px,
+                ImU32 col) {
         const float f = img.fillAmount;
         if (f <= 0) return;
         const Vec2 size = max - min, usize = uv1 - uv0;
@@ -120,7 +139,15 @@ struct Painter {
                 a[axis] = max[axis] - size[axis] * f;
                 ua[axis] = uv1[axis] - usize[axis] * f;
             }
-            quad(id, a, b, ua, ub, col);
+            // A sprite with ends (a rounded bar) keeps them at both ends of
+            // the filled part, so the bar's front is as round as its start.
+            const float ends = axis == 0 ? border.x + border.z : border.y + border.w;
+            if (ends > 0) {
+                const float fit = std::min(1.0f, (b[axis] - a[axis]) / (ends * canvasScale));
+                sliced(id, a, b, uv0, uv1, border, px, col, fit);
+                return;
+            }
+            rounded(id, a, b, ua, ub, col, img.cornerRadius);
             return;
         }
         // Radial fills: a fan from the centre (360) or from a corner / edge
@@ -178,8 +205,7 @@ struct Painter {
         dl.PopTextureID();
     }
 
-    void rawImage(const RawImage& img, const UiRect& r) {
-        const Color c = tinted(img);
+    void rawImage(const RawImage& img, const UiRect& r, Color c) {
         if (c.a <= 0) return;
         const Vec4 uv = img.uvRect;
         if (!img.renderTexture.empty()) {
@@ -192,21 +218,71 @@ struct Painter {
             quad(tex.image(*img.texture), r.min, r.max, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w}, toImColor(c));
     }
 
+    // Calls fn(begin, end) for each line of `s` as drawn in `width` pixels:
+    // broken at line feeds and wrapped between words.
+    template <class Fn>
+    void eachLine(const std::string& s, float size, float width, Fn&& fn) const {
+        const float scale = size / font->FontSize;
+        const char *p = s.data(), *e = p + s.size();
+        for (;;) {
+            const char* nl = std::find(p, e, '\n');
+            if (p == nl) fn(p, p);
+            while (p < nl) {
+                const char* end = font->CalcWordWrapPositionA(scale, p, nl, width);
+                if (end <= p) end = nextChar(p, nl);
+                fn(p, end);
+                p = end;
+                while (p < nl && (*p == ' ' || *p == '\t')) ++p;
+            }
+            if (nl == e) return;
+            p = nl + 1;
+        }
+    }
+    static const char* nextChar(const char* p, const char* e) {
+        ++p;
+        while (p < e && (static_cast<unsigned char>(*p) & 0xC0) == 0x80) ++p;
+        return p;
+    }
+
+    // Each line is placed by the alignment on its own, so a centred block of
+    // several lines has every line centred.
     void text(const Text& t, const UiRect& r, const std::string& s, Color c) {
         if (s.empty() || c.a <= 0) return;
         const float size = static_cast<float>(t.fontSize) * canvasScale;
         if (size < 1) return;
-        const float wrap = std::max(r.max.x - r.min.x, 1.0f);
-        const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, wrap, s.c_str());
+        font = fontFor(size);
+        const float w = std::max(r.max.x - r.min.x, 1.0f), h = r.max.y - r.min.y;
+        int lines = 0;
+        eachLine(s, size, w, [&](const char*, const char*) { ++lines; });
+        const float block = static_cast<float>(lines) * size;
         const int a = static_cast<int>(t.alignment);
         const int col = a % 3, row = a / 3;
-        const float w = r.max.x - r.min.x, h = r.max.y - r.min.y;
-        float x = r.min.x + (col == 0 ? 0 : col == 1 ? (w - extent.x) * 0.5f : w - extent.x);
         // Rows: 0 upper, 1 middle, 2 lower; screen y grows upward.
-        float top = row == 0 ? r.max.y : row == 1 ? r.max.y - (h - extent.y) * 0.5f : r.min.y + extent.y;
-        const ImVec2 p = at({x, top});
+        float top = row == 0 ? r.max.y : row == 1 ? r.max.y - (h - block) * 0.5f : r.min.y + block;
         const ImVec4 clip(r.min.x - size, screenH - r.max.y - size, r.max.x + size, screenH - r.min.y + size);
-        dl.AddText(font, size, p, toImColor(c), s.c_str(), nullptr, col == 0 ? wrap : 0.0f, &clip);
+        const ImU32 colour = toImColor(c);
+        eachLine(s, size, w, [&](const char* b, const char* e) {
+            const char* shown = e;
+            while (shown > b && (shown[-1] == ' ' || shown[-1] == '\t')) --shown;
+            const float lineW = font->CalcTextSizeA(size, FLT_MAX, 0, b, shown).x;
+            const float x = r.min.x + (col == 0 ? 0 : col == 1 ? (w - lineW) * 0.5f : w - lineW);
+            if (shown > b) dl.AddText(font, size, at({x, top}), colour, b, shown, 0, &clip);
+            top -= size;
+        });
+    }
+
+    void icon(const Icon& ic, const UiRect& r, Color c) {
+        if (c.a <= 0) return;
+        // Angles about z grow counter-clockwise on screen.
+        const float turn = -ic.transform()->eulerAngles().z * kPi / 180;
+        drawIcon(dl, ic.shape, at({r.min.x, r.max.y}), at({r.max.x, r.min.y}), toImColor(c), turn);
+    }
+
+    void graphic(Component& comp, const UiRect& r, Color c) {
+        if (auto* img = dynamic_cast<Image*>(&comp)) image(*img, r, c);
+        else if (auto* raw = dynamic_cast<RawImage*>(&comp)) rawImage(*raw, r, c);
+        else if (auto* txt = dynamic_cast<Text*>(&comp)) text(*txt, r, txt->text, c);
+        else if (auto* ic = dynamic_cast<Icon*>(&comp)) icon(*ic, r, c);
     }
 
     void object(GameObject& go) {
@@ -215,11 +291,19 @@ struct Painter {
             canvasScale = cv->screenScale(Screen::size());
         if (auto* rt = go.getComponent<RectTransform>()) {
             const UiRect r = rt->screenRect();
+            const Shadow* shadow = go.getComponent<Shadow>();
+            if (shadow && !shadow->isActiveAndEnabled()) shadow = nullptr;
             for (const auto& comp : go.components()) {
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); !g || !g->isActiveAndEnabled()) continue;
-                if (auto* img = dynamic_cast<Image*>(comp.get())) image(*img, r);
-                else if (auto* raw = dynamic_cast<RawImage*>(comp.get())) rawImage(*raw, r);
-                else if (auto* txt = dynamic_cast<Text*>(comp.get())) text(*txt, r, txt->text, tinted(*txt));
+                auto* g = dynamic_cast<Graphic*>(comp.get());
+                if (!g || !g->isActiveAndEnabled()) continue;
+                const Color c = tinted(*g);
+                if (shadow) {
+                    Color sc = shadow->effectColor;
+                    sc.a *= c.a;
+                    const Vec2 d = shadow->effectDistance * canvasScale;
+                    graphic(*g, UiRect{r.min + d, r.max + d}, sc);
+                }
+                graphic(*g, r, c);
             }
             caret(go, r);
         }
@@ -235,6 +319,7 @@ struct Painter {
         if (!rt) return;
         const UiRect r = rt->screenRect();
         const float size = static_cast<float>(t.fontSize) * canvasScale;
+        font = fontFor(size);
         const ImVec2 ext = font->CalcTextSizeA(size, FLT_MAX, 0, t.text.c_str());
         const int col = static_cast<int>(t.alignment) % 3;
         const float w = r.max.x - r.min.x;
@@ -247,11 +332,11 @@ struct Painter {
 
 }  // namespace
 
-UiPainter::UiPainter(ImFont* font, float fontPixels, Textures textures)
-    : font_(font), fontPixels_(fontPixels), textures_(std::move(textures)) {}
+UiPainter::UiPainter(ImFont* font, float fontPixels, Textures textures, ImFont* large)
+    : font_(font), fontPixels_(fontPixels), large_(large), textures_(std::move(textures)) {}
 
 void UiPainter::paint(UiRoot& root, const UiInput* input, float screenHeight, ImDrawList& out) {
-    Painter p{out, textures_, font_, fontPixels_, input, screenHeight};
+    Painter p{out, textures_, font_, fontPixels_, large_, input, screenHeight};
     for (Canvas* c : root.canvases()) {
         p.canvasScale = c->screenScale(Screen::size());
         p.object(*c->gameObject());

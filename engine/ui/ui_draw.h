@@ -25,8 +25,10 @@ public:
         std::function<TextureId(std::string_view)> target;
         TextureId white = nullptr;  // plain rectangles
     };
-    // `font` was rasterised at `fontPixels`; texts scale from there.
-    UiPainter(ImFont* font, float fontPixels, Textures textures);
+    // `font` was rasterised at `fontPixels`; texts scale from there. Texts
+    // well above that size take `large`, a larger rasterisation, when given:
+    // big titles stay sharp instead of blurring up from small glyphs.
+    UiPainter(ImFont* font, float fontPixels, Textures textures, ImFont* large = nullptr);
 
     // `input` (may be null) tells which control is held down, for its tint.
     void paint(UiRoot& root, const UiInput* input, float screenHeight, ImDrawList& out);
@@ -34,6 +36,7 @@ public:
 private:
     ImFont* font_;
     float fontPixels_;
+    ImFont* large_;
     Textures textures_;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -35,9 +36,10 @@ public:
     int width() const { return tex_->width; }
     int height() const { return tex_->height; }
     // x from the left, y from the top, in 1280 x 720 reference pixels.
-    Rgb at(int x, int y) const {
-        const int px = x * width() / 1280, py = y * height() / 720;
-        const std::uint8_t* p = &tex_->pixels[(static_cast<std::size_t>(py) * width() + px) * 4];
+    Rgb at(int x, int y) const { return pixel(x * width() / 1280, y * height() / 720); }
+    // In the picture's own pixels.
+    Rgb pixel(int x, int y) const {
+        const std::uint8_t* p = &tex_->pixels[(static_cast<std::size_t>(y) * width() + x) * 4];
         return {p[0], p[1], p[2]};
     }
     // Mean and spread of brightness over a rectangle.
@@ -63,6 +65,8 @@ private:
 bool near(Rgb c, Rgb want, int tol) {
     return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol;
 }
+bool whiteLike(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
+bool redLike(Rgb c) { return c.r > c.g + 80 && c.r > c.b + 80; }
 bool skyLike(Rgb c) { return c.b > c.r + 25 && c.b > 120; }
 bool roadLike(Rgb c) {
     return std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 25 && c.r > 25 && c.r < 150;
@@ -110,14 +114,37 @@ TEST(ScreenshotStep, DrivingShowsSkyRoadHudAndMinimap) {
     int road = 0;
     for (int x : {450, 500, 780, 830}) road += roadLike(s.at(x, 600)) ? 1 : 0;
     EXPECT_GE(road, 3) << show(s.at(450, 600)) << " " << show(s.at(830, 600));
-    // PauseButton: (0.15, 0.35, 0.75, 0.9) at the top right, its label in the middle.
+    // PauseButton: (0.16, 0.4, 0.85, 0.95) at the top right, its pause bars in the middle.
     const Rgb pause = s.at(1190, 85);
     EXPECT_TRUE(pause.b > pause.r + 80 && pause.b > pause.g + 40) << show(pause);
+    EXPECT_TRUE(whiteLike(s.at(1211, 50))) << "no pause bars: " << show(s.at(1211, 50));
+    // The pedals' light plates and the red handbrake at the bottom right, the
+    // left steering arrow at the bottom left.
+    EXPECT_TRUE(whiteLike(s.at(1150, 585))) << "no throttle plate: " << show(s.at(1150, 585));
+    EXPECT_TRUE(redLike(s.at(1010, 470))) << show(s.at(1010, 470));
+    EXPECT_TRUE(whiteLike(s.at(105, 615))) << "no arrow: " << show(s.at(105, 615));
     // The minimap: the top-down camera's picture, 200 x 200 below the level texts.
     double mean = 0, spread = 0;
     s.stats(30, 130, 210, 310, mean, spread);
     EXPECT_GT(mean, 40) << "the minimap is black";
     EXPECT_GT(spread, 10) << "the minimap is one colour";
+}
+
+TEST(ScreenshotStep, OnAWiderWindowTheControlsKeepToTheirCorners) {
+    Shot s("driving_wide.png");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.width(), 1600);
+    ASSERT_EQ(s.height(), 720);
+    // The same height as the reference and a match of 0.5: scaled by sqrt(1600 / 1280).
+    // The pedals and the handbrake hold to the right edge, the arrows to the left.
+    const float k = std::sqrt(1600.0f / 1280.0f);
+    auto fromRight = [&](float x, float y) { return s.pixel(1600 - static_cast<int>(x * k), 720 - static_cast<int>(y * k)); };
+    EXPECT_TRUE(whiteLike(fromRight(130, 135))) << "no throttle plate: " << show(fromRight(130, 135));
+    EXPECT_TRUE(redLike(fromRight(270, 250))) << show(fromRight(270, 250));
+    const Rgb pause = s.pixel(1600 - static_cast<int>(90 * k), static_cast<int>(85 * k));
+    EXPECT_TRUE(pause.b > pause.r + 80 && pause.b > pause.g + 40) << show(pause);
+    const Rgb arrow = s.pixel(static_cast<int>(105 * k), 720 - static_cast<int>(105 * k));
+    EXPECT_TRUE(whiteLike(arrow)) << "no arrow: " << show(arrow);
 }
 
 TEST(ScreenshotStep, PausePanelDarkensTheFrameUnderItsButtons) {
@@ -130,6 +157,12 @@ TEST(ScreenshotStep, PausePanelDarkensTheFrameUnderItsButtons) {
     // ResumeButton at the centre, 60 above it: the button blue, not the panel's dark.
     const Rgb resume = s.at(500, 300);
     EXPECT_TRUE(resume.b > resume.r + 80 && resume.b > 120) << show(resume);
+    // Its label in the middle of it, and the title centred over the buttons.
+    double mean = 0, spread = 0;
+    s.stats(590, 285, 690, 315, mean, spread);
+    EXPECT_GT(spread, 30) << "no label in the middle of the resume button";
+    s.stats(560, 160, 720, 200, mean, spread);
+    EXPECT_GT(spread, 30) << "no title over the buttons";
 }
 
 TEST(ScreenshotStep, AtAStopTheBusShowsItsWindowsAmongItsPaint) {

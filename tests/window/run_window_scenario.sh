@@ -9,9 +9,10 @@ rm -f "$out"/*.png
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (scripts/deps.sh installs xvfb)" >&2; exit 1; }
 
 # Xvfb takes the first free display number itself and writes it out once it
-# listens: window tests running side by side never pick the same one.
+# listens: window tests running side by side never pick the same one. The
+# screen is larger than the window, so a scenario can resize it ("window" steps).
 rm -f "$out/display"
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; wait $xvfb 2>/dev/null || true' EXIT
 display=""

@@ -9,11 +9,11 @@
 namespace cb::test {
 namespace {
 
-struct Box {
+struct Corners {
     float x0, y0, x1, y1;
 };
 
-void expectRect(const UiRect& r, const Box& b, const std::string& what) {
+void expectRect(const UiRect& r, const Corners& b, const std::string& what) {
     SCOPED_TRACE(what);
     EXPECT_NEAR(r.min.x, b.x0, 1e-3);
     EXPECT_NEAR(r.min.y, b.y0, 1e-3);
@@ -30,7 +30,7 @@ TEST_F(LayoutTest, AnchoredPanelsFollowTheScreenSize) {
     loadScene("ui_layout");
     struct Case {
         int w, h;
-        Box topBar, title, play, label, panel, bar, half, inner;
+        Corners topBar, title, play, label, panel, bar, half, inner;
     };
     const Case cases[] = {
         {1280, 720, {0, 620, 1280, 720}, {20, 630, 1260, 710}, {1060, 20, 1260, 100}, {1060, 20, 1260, 100},
