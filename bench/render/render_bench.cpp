@@ -52,7 +52,7 @@ std::vector<Transform*> boxScene(Engine& e) {
                                  {.9f, .9f, .85f}, {.5f, .55f, .5f}, {.7f, .65f, .5f}};
     std::shared_ptr<Material> mats[6];
     for (int i = 0; i < 6; ++i) mats[i] = colour(palette[i][0], palette[i][1], palette[i][2]);
-    box(e, "Cube", {0, -0.5f, 0}, {400, 1, 400}, colour(0.3f, 0.45f, 0.3f));
+    box(e, "Cube", {0, -0.5f, 0}, {400, 1, 400}, colour(0.3f, 0.45f, 0.3f))->castShadows = false;  // the ground only receives
     std::uint32_t seed = 1234;
     auto rnd = [&] {
         seed = seed * 1664525u + 1013904223u;

@@ -159,6 +159,7 @@ void DrawList::build(const RenderSystem& system, int quality) {
                                   (static_cast<std::uint64_t>(l.shader) << 56) |
                                   (static_cast<std::uint64_t>(shape) << 52) | (textureId(l.texture) << 44) |
                                   (static_cast<std::uint64_t>(r->gameObject()->layer & 63) << 38) |
+                                  (r->castShadows ? 0 : std::uint64_t{1} << 37) |
                                   (l.shader == DrawShader::Sky ? (reinterpret_cast<std::uintptr_t>(m) >> 4 & 0xFFFFFFFull) << 8 : 0) |
                                   viewBits(r->viewMask());
         const int b = bucketOf(key, lookIndex);
@@ -182,7 +183,7 @@ void DrawList::build(const RenderSystem& system, int quality) {
         batch.material = l.material;
         batch.texture = l.texture;
         batch.rotation = l.rotation;
-        batch.castsShadow = l.pass == DrawPass::Opaque && l.shader != DrawShader::Water;
+        batch.castsShadow = l.pass == DrawPass::Opaque && l.shader != DrawShader::Water && !((bk.key >> 37) & 1);
         batch.layer = static_cast<int>((bk.key >> 38) & 63);
         batch.views = static_cast<std::uint8_t>(bk.key & 0xFF);
         batch.first = first;

@@ -38,6 +38,7 @@ bool MeshRenderer::worldBounds(Bounds& out) const {
 void MeshRenderer::fields(FieldVisitor& f) {
     Renderer::fields(f);
     f("localBounds", localBounds);
+    f("castShadows", castShadows);
 }
 
 }  // namespace cb

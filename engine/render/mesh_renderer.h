@@ -13,6 +13,9 @@ class MeshFilter;
 class MeshRenderer : public Renderer {
 public:
     Bounds localBounds{{0, 0, 0}, {1, 1, 1}};
+    // Off for what only receives shadows (ground, roads, water): nothing lies
+    // below them to shade, and the shadow map is spared their area.
+    bool castShadows = true;
 
     // The local box in use (see above).
     Bounds meshBounds() const;

@@ -16,6 +16,7 @@ CityLayout generateCity(const CityDescription& d) {
     const double ground = d.size + 100;
     Json groundObject = meshObject("Ground", Box{0, -0.5, 0, ground, 1, ground}, "Ground");
     addCollider(groundObject, Box{0, -0.5, 0, ground, 1, ground});
+    castNoShadows(groundObject);
     Json children = Json::array({groundObject});
     auto group = [&](const char* name, Json& objects) {
         if (!objects.empty()) children.push_back({{"name", name}, {"children", std::move(objects)}});

@@ -1,6 +1,7 @@
 #include "tools/city_gen/city_objects.h"
 
 #include <cmath>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 namespace cb::citygen {
@@ -24,14 +25,26 @@ double cm(double v) {
     return r == 0 ? 0.0 : r;  // no "-0.0" in the files
 }
 
+namespace {
+constexpr double kFlatPiece = 0.3;  // m: no thicker than a kerb
+}  // namespace
+
 Json vec(double x, double y, double z) { return Json::array({cm(x), cm(y), cm(z)}); }
 
 Json meshObject(const std::string& name, const Box& b, const std::string& material, const char* mesh) {
+    Json renderer = {{"type", "MeshRenderer"}, {"materials", Json::array({"materials/" + material + ".json"})}};
+    // Roads, pavements, lawns and water are flat slabs: what they would cast
+    // falls on the ground they cover, so they stay out of the shadow map.
+    if (b.sy <= kFlatPiece && std::string_view(mesh) == "Cube") renderer["castShadows"] = false;
     return {{"name", name},
             {"position", vec(b.x, b.y, b.z)},
             {"components", Json::array({Json{{"type", "MeshFilter"}, {"mesh", mesh}, {"size", vec(b.sx, b.sy, b.sz)}},
-                                        Json{{"type", "MeshRenderer"},
-                                             {"materials", Json::array({"materials/" + material + ".json"})}}})}};
+                                        std::move(renderer)})}};
+}
+
+void castNoShadows(Json& object) {
+    for (Json& c : object["components"])
+        if (c["type"] == "MeshRenderer") c["castShadows"] = false;
 }
 
 void addCollider(Json& object, const Box& b, bool trigger, double height, double centreY) {

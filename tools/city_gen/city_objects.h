@@ -33,6 +33,8 @@ struct Box {
 // A drawn box with the material named by purpose ("Road", "Building_3" …:
 // materials/<name>.json).
 Json meshObject(const std::string& name, const Box& b, const std::string& material, const char* mesh = "Cube");
+// For a piece that only receives shadows (the ground under the whole city).
+void castNoShadows(Json& object);
 // Adds a static box collider of the object's drawn size.
 void addCollider(Json& object, const Box& b, bool trigger = false, double height = 0, double centreY = 0);
 // Makes the piece part of the navigation mesh; its top face is the walkable one.

@@ -62,6 +62,20 @@ TEST_F(DrawListTest, BatchesShareMeshShaderAndTextureAndDrawSkyOpaqueTransparent
     EXPECT_EQ(RenderSystem::get().backend().drawCalls(), 2 + 4);
 }
 
+TEST_F(DrawListTest, AReceiveOnlyRendererGetsABatchThatStaysOutOfTheShadowPass) {
+    makeCamera("cam");
+    auto grey = makeMaterial(R"({"colors": {"_Color": "#808080"}})");
+    shape("box", {0, 0, 10}, "Cube", grey);
+    shape("road", {0, -1, 10}, "Cube", grey)->castShadows = false;
+    engine().app().qualityLevel = 1;
+    frames(1);
+    const auto& batches = list().batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_NE(batches[0].castsShadow, batches[1].castsShadow);
+    EXPECT_EQ(batches[0].count + batches[1].count, 2u);
+    EXPECT_EQ(RenderSystem::get().backend().drawCalls(), 1 + 2);  // one shadow call, two view calls
+}
+
 TEST_F(DrawListTest, WorldMatrixCarriesTheFilterSizeAndTilingFollowsTheLongSide) {
     makeCamera("cam");
     auto road = makeMaterial(R"({"floats": {"_TileSize": 14},
