@@ -80,6 +80,7 @@ Json cityScene() {
 struct LoadRun {
     double longestFrameUs = 0;
     double totalUs = 0;
+    double busyUs = 0;  // the main thread's frames, without the waits between them
     double allocsPerFrame = 0;
 };
 
@@ -98,7 +99,9 @@ LoadRun loadOnce(Engine& e, const std::string& scene) {
         allocs += allocationCount() - a0;
         ++frames;
         const auto t1 = Clock::now();
-        run.longestFrameUs = std::max(run.longestFrameUs, std::chrono::duration<double, std::micro>(t1 - t0).count());
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+        run.longestFrameUs = std::max(run.longestFrameUs, us);
+        run.busyUs += us;
         if (!op->isDone()) std::this_thread::sleep_until(t0 + kFramePeriod);
     }
     run.totalUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -154,6 +157,50 @@ void runCityLoads(int runs) {
     fs::remove_all(dir);
 }
 
+// The menu as the game loads it after the start scene. Its showroom draws
+// the buses from their templates, which an engine parses once: the first
+// load (a fresh engine, as at start-up) pays for them, a later one does not.
+void runMenuLoads(int runs) {
+    namespace fs = std::filesystem;
+    const fs::path data = CITYBUS_DATA_DIR, dir = fs::temp_directory_path() / "citybus-bench-menu";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    for (const fs::directory_entry& sub : fs::directory_iterator(data))
+        if (sub.is_directory() && sub.path().filename() != "scenes")
+            fs::copy(sub.path(), dir / sub.path().filename(), fs::copy_options::recursive);
+    fs::copy_file(data / "scenes" / "MainMenu.json", dir / "scenes" / "MainMenu.json");
+    std::ofstream(dir / "scenes" / "Empty.json") << R"({"objects": []})";
+    EngineConfig c;
+    c.dataDir = dir.string();
+    c.sceneLoad = SceneLoadSettings{};
+    c.systems = systemList();
+    std::vector<double> firstLongest, firstTotal, firstBusy, longest, total, busy;
+    double firstAllocs = 0, allocs = 0;
+    for (int i = 0; i <= runs; ++i) {  // the first round warms the allocator and file cache
+        Engine e(c);
+        loadOnce(e, "Empty");
+        const LoadRun first = loadOnce(e, "MainMenu");
+        loadOnce(e, "Empty");
+        const LoadRun again = loadOnce(e, "MainMenu");
+        if (i == 0) continue;
+        firstLongest.push_back(first.longestFrameUs);
+        firstTotal.push_back(first.totalUs);
+        firstBusy.push_back(first.busyUs);
+        firstAllocs += first.allocsPerFrame / runs;
+        longest.push_back(again.longestFrameUs);
+        total.push_back(again.totalUs);
+        busy.push_back(again.busyUs);
+        allocs += again.allocsPerFrame / runs;
+    }
+    report("scene_load_MainMenu_first_longest_frame", summarise(firstLongest, firstAllocs));
+    report("scene_load_MainMenu_first_total", summarise(firstTotal, firstAllocs));
+    report("scene_load_MainMenu_first_busy", summarise(firstBusy, firstAllocs));
+    report("scene_load_MainMenu_longest_frame", summarise(longest, allocs));
+    report("scene_load_MainMenu_total", summarise(total, allocs));
+    report("scene_load_MainMenu_busy", summarise(busy, allocs));
+    fs::remove_all(dir);
+}
+
 }  // namespace
 
 void runSceneLoadBench(int frames) {
@@ -186,6 +233,7 @@ void runSceneLoadBench(int frames) {
     report("scene_load_city_10k_total", summarise(total, allocs));
     std::filesystem::remove_all(dir);
     runCityLoads(runs);
+    runMenuLoads(runs);
 }
 
 }  // namespace cb::bench

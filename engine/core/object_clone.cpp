@@ -20,10 +20,11 @@ Object* mapped(const CopyMap& map, const Object* o) {
     return it != map.end() && it->first == o ? it->second : nullptr;
 }
 
-// Redirects references to originals inside the copied tree.
+// Redirects references to originals inside the copied tree. A look copy
+// drops the ones to parts it left out, which are the template's own.
 class RefRemapper final : public FieldVisitor {
 public:
-    explicit RefRemapper(const CopyMap& m) : map_(m) {}
+    RefRemapper(const CopyMap& m, bool dropUncopied) : map_(m), dropUncopied_(dropUncopied) {}
     void ref(const char*, RefBase& r, const TypeInfo&) override { remap(r); }
     void refList(const char*, const RefListAdapter& a, const TypeInfo&) override {
         const std::size_t n = a.size(a.list);
@@ -40,13 +41,24 @@ public:
 
 private:
     void remap(RefBase& r) {
-        if (Object* o = r.object())
-            if (Object* copy = mapped(map_, o)) r.set(copy);
+        Object* o = r.object();
+        if (!o) return;
+        if (Object* copy = mapped(map_, o)) r.set(copy);
+        else if (dropUncopied_) r.reset();
     }
     const CopyMap& map_;
+    bool dropUncopied_;
 };
 
-GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*>& copies) {
+bool drawsSomething(const GameObject& go) {
+    for (std::size_t i = 1; i < go.components().size(); ++i)
+        if (go.components()[i]->type().partOfLook) return true;
+    for (const Transform* child : go.transform()->children())
+        if (drawsSomething(*child->gameObject())) return true;
+    return false;
+}
+
+GameObject* copyTree(const GameObject& src, bool lookOnly, CopyMap& map, std::vector<Component*>& copies) {
     auto* go = new GameObject(src.name);
     go->tag = src.tag;
     go->layer = src.layer;
@@ -59,6 +71,7 @@ GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*
     map.emplace_back(src.transform(), t);
     for (std::size_t i = 1; i < src.components().size(); ++i) {
         Component& c = *src.components()[i];
+        if (lookOnly && !c.type().partOfLook) continue;
         if (!c.type().create) {
             Log::error(cat("cannot copy component ", c.type().name, " of '", src.path(), "'"));
             continue;
@@ -73,25 +86,35 @@ GameObject* copyTree(const GameObject& src, CopyMap& map, std::vector<Component*
         copies.push_back(copy);
     }
     for (Transform* child : src.transform()->children()) {
-        GameObject* cc = copyTree(*child->gameObject(), map, copies);
+        if (lookOnly && !drawsSomething(*child->gameObject())) continue;
+        GameObject* cc = copyTree(*child->gameObject(), lookOnly, map, copies);
         ObjectAssembly::adoptChild(*go, cc);
     }
     return go;
 }
 
-}  // namespace
-
-GameObject* cloneObjectTree(const GameObject& original) {
+GameObject* cloneTree(const GameObject& original, bool lookOnly) {
     // Reused between calls (main thread only) so copying does not allocate its
     // bookkeeping every time. Copying runs no game code, so it cannot re-enter.
     static CopyMap map;
     static std::vector<Component*> copies;
     map.clear();
     copies.clear();
-    GameObject* root = copyTree(original, map, copies);
+    GameObject* root = copyTree(original, lookOnly, map, copies);
     std::sort(map.begin(), map.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    RefRemapper remap(map);
+    RefRemapper remap(map, lookOnly);
     for (Component* c : copies) c->fields(remap);
+    return root;
+}
+
+}  // namespace
+
+GameObject* cloneObjectTree(const GameObject& original) { return cloneTree(original, false); }
+
+GameObject* cloneObjectLook(const GameObject& original) {
+    GameObject* root = cloneTree(original, true);
+    root->tag = "Untagged";
+    root->layer = 0;
     return root;
 }
 

@@ -144,7 +144,7 @@ private:
 };
 
 const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation",
-                                           "scale", "components", "children", "prefab"};
+                                           "scale", "components", "children", "prefab", "look"};
 
 GameObject* findInRoots(const std::vector<GameObject*>& roots, const std::string& path) {
     const auto slash = path.find('/');
@@ -286,22 +286,30 @@ GameObject* SceneBuilder::buildObject(const Json& j, std::string& path, Scene* s
         }
 
     GameObject* go = nullptr;
-    if (j.contains("prefab")) {
-        if (!j["prefab"].is_string()) {
-            fail(here(), cat("\"prefab\" must be a resource path, got ", describe(j["prefab"])));
+    // "prefab" copies a template whole; "look" copies only how it is drawn.
+    const bool whole = j.contains("prefab"), lookOnly = j.contains("look");
+    if (whole || lookOnly) {
+        const char* copyKey = whole ? "prefab" : "look";
+        if (whole && lookOnly) {
+            fail(here(), "an object is either a \"prefab\" copy or takes a \"look\", not both");
+            return nullptr;
+        }
+        if (!j[copyKey].is_string()) {
+            fail(here(), cat("\"", copyKey, "\" must be a resource path, got ", describe(j[copyKey])));
             return nullptr;
         }
         if (j.contains("components") || j.contains("children")) {
-            fail(here(), "an object made from a prefab cannot list its own components or children");
+            fail(here(), cat("an object made from a ", copyKey, " cannot list its own components or children"));
             return nullptr;
         }
         std::string err;
-        GameObject* tmpl = engine_.loadResource(j["prefab"].get<std::string>(), err);
+        const std::string& resource = j[copyKey].get_ref<const std::string&>();
+        GameObject* tmpl = engine_.loadResource(resource, err);
         if (!tmpl) {
-            fail(here(), cat("prefab '", j["prefab"].get<std::string>(), "': ", err));
+            fail(here(), cat(copyKey, " '", resource, "': ", err));
             return nullptr;
         }
-        go = cloneObjectTree(*tmpl);
+        go = whole ? cloneObjectTree(*tmpl) : cloneObjectLook(*tmpl);
         go->name = name;
     } else {
         go = new GameObject(name);

@@ -23,6 +23,9 @@ struct TypeInfo {
     bool hasUpdate = false;
     bool hasLateUpdate = false;
     bool hasFixedUpdate = false;
+    // How an object is drawn (its mesh, its renderer): all that a copy of a
+    // template's look keeps (cloneObjectLook).
+    bool partOfLook = false;
     MethodTable methods;
 
     bool accepts(const Object* o) const { return o && isInstance(o); }

@@ -40,4 +40,11 @@ void registerComponent(const char* name) {
     addComponentType(const_cast<TypeInfo&>(typeOf<T>()), name);
 }
 
+// Makes T creatable from data under `name`, as a part of how an object looks.
+template <class T>
+void registerLookComponent(const char* name) {
+    registerComponent<T>(name);
+    const_cast<TypeInfo&>(typeOf<T>()).partOfLook = true;
+}
+
 }  // namespace cb

@@ -12,9 +12,9 @@ namespace cb {
 void registerRenderComponents() {
     // Not creatable itself; registered so that references may name it.
     registerComponent<Renderer>("Renderer");
-    registerComponent<MeshRenderer>("MeshRenderer");
-    registerComponent<MeshFilter>("MeshFilter");
-    registerComponent<LineRenderer>("LineRenderer");
+    registerLookComponent<MeshRenderer>("MeshRenderer");
+    registerLookComponent<MeshFilter>("MeshFilter");
+    registerLookComponent<LineRenderer>("LineRenderer");
     registerComponent<Camera>("Camera");
     setAssetLoader<Material>(&Material::loadFile);
 }

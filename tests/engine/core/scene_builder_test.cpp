@@ -119,6 +119,9 @@ TEST_F(DataTest, BadDataGivesOneErrorNamingFileObjectAndField) {
         {R"({"objects": [{"name": "X", "prefab": "core/Missing"}]})", "prefab 'core/Missing': there is no resource 'core/Missing'"},
         {R"({"objects": [{"name": "X", "prefab": "../../etc/passwd"}]})", "is not a valid resource path"},
         {R"({"objects": [{"name": "X", "prefab": "core/Self"}]})", "resource 'core/Self' contains itself"},
+        {R"({"objects": [{"name": "X", "look": "core/Missing"}]})", "object 'X': look 'core/Missing': there is no resource"},
+        {R"({"objects": [{"name": "X", "look": "core/Crate", "prefab": "core/Crate"}]})", "either a \"prefab\" copy or takes a \"look\""},
+        {R"({"objects": [{"name": "X", "look": "core/Crate", "children": []}]})", "made from a look cannot list its own"},
         {R"({"things": []})", "expected an object with an \"objects\" list"},
     };
     for (const Case& c : cases) {

@@ -54,4 +54,40 @@ TEST_F(RenderComponentsTest, WrongFieldValuesNameTheField) {
     }
 }
 
+// A look is the template as drawn: its meshes and renderers where they sit,
+// and none of the components that act (here its cameras), nor the parts that
+// draw nothing.
+TEST_F(RenderComponentsTest, ALookCopiesHowATemplateIsDrawnAndNothingElse) {
+    std::string err;
+    ASSERT_TRUE(engine().loadSceneFromJson(
+        Json::parse(R"({"objects": [{"name": "Shown", "look": "render/Lamp", "position": [0, 0, 5]}]})"), "Shop",
+        LoadSceneMode::Additive, err))
+        << err;
+    GameObject* shown = engine().findByPath("Shown");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->components().size(), 1u);  // its transform only
+    EXPECT_EQ(shown->tag, "Untagged");
+    EXPECT_EQ(shown->layer, 0);
+    EXPECT_EQ(shown->transform()->position(), Vec3(0, 0, 5));
+
+    const GameObject* tmpl = Resources::load("render/Lamp");
+    auto drawn = [](const GameObject& go) {
+        Json d = dumpObject(go, false), kept = Json::array();
+        for (const Json& c : d["components"])
+            if (c["type"] == "MeshFilter" || c["type"] == "MeshRenderer") kept.push_back(c);
+        return Json{{"position", d["position"]}, {"rotation", d["rotation"]}, {"components", kept}};
+    };
+    for (const char* part : {"Post", "Head", "Head/Bulb"}) {
+        SCOPED_TRACE(part);
+        const Transform* copy = shown->transform()->find(part);
+        ASSERT_TRUE(copy);
+        const Json copied = drawn(*copy->gameObject()), original = drawn(*tmpl->transform()->find(part)->gameObject());
+        EXPECT_TRUE(jsonNear(copied, original)) << copied << "\n" << original;
+    }
+    EXPECT_EQ(shown->transform()->find("Head/Bulb")->gameObject()->components().size(), 3u);  // no camera
+    EXPECT_FALSE(shown->transform()->find("Head/Bulb")->gameObject()->activeSelf());
+    EXPECT_EQ(shown->transform()->find("Eye"), nullptr);
+    EXPECT_EQ(findObjectOfType<Camera>(), nullptr);
+}
+
 }  // namespace cb::test

@@ -2,6 +2,10 @@
 // ownership from the store, continuing by mode, and the stat bars.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/core/scene_builder.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui_input.h"
 #include "game/core/Data_Container.h"
 #include "game/frontend/VehicleSelection.h"
@@ -206,6 +210,95 @@ TEST_F(VehicleSelectionTest, DataWithoutAPriceStatsAndModelForEveryBusIsRefused)
     EXPECT_EQ(v.checkFields(), "field 'currentVehicle': 2 is not a bus (there are 2)");
     v.currentVehicle = 1;
     EXPECT_EQ(v.checkFields(), "");
+}
+
+// The showroom of the shipped menu, against the buses the player drives.
+class ShowroomTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        EngineConfig c = GameTest::defaultConfig();
+        c.dataDir = repoPath("data");
+        restart(c);
+        load("MainMenu");
+    }
+    const std::vector<Ref<GameObject>>& models() { return find<VehicleSelection>(kVehiclePanel)->vehicles; }
+    // The templates the gameplay controller makes the buses from, by index.
+    std::vector<std::string> busTemplates() {
+        std::vector<std::string> out;
+        std::ifstream in(repoPath("data/scenes/GamePlay.json"));
+        const Json doc = Json::parse(in);
+        std::vector<const Json*> todo;
+        for (const Json& o : doc["objects"]) todo.push_back(&o);
+        while (!todo.empty()) {
+            const Json& o = *todo.back();
+            todo.pop_back();
+            if (o.contains("components"))
+                for (const Json& c : o["components"])
+                    if (c["type"] == "GameManager")
+                        for (const Json& n : c["playersNames"]) out.push_back("Players/" + n.get<std::string>());
+            if (o.contains("children"))
+                for (const Json& k : o["children"]) todo.push_back(&k);
+        }
+        return out;
+    }
+};
+
+// Each object under a bus that draws, or holds parts that do, by its path:
+// its pose, whether it shows, and its components (of a template only the
+// drawing ones; of a showroom model all it has). Where the root stands and
+// whether it shows are the showroom's own business.
+bool collectDrawn(const GameObject& go, const std::string& path, bool everything, Json& out) {
+    const Json d = dumpObject(go, false);
+    Json kept = Json::array();
+    for (const Json& c : d["components"])
+        if (everything || c["type"] == "MeshFilter" || c["type"] == "MeshRenderer") kept.push_back(c);
+    bool draws = !kept.empty();
+    for (const Transform* child : go.transform()->children())
+        draws = collectDrawn(*child->gameObject(), cat(path, "/", child->gameObject()->name), everything, out) || draws;
+    if (path.empty()) out[path] = Json{{"components", kept}};
+    else if (draws || everything) {
+        out[path] = Json{{"components", kept}, {"active", go.activeSelf()}};
+        for (const char* k : {"position", "rotation", "scale"}) out[path][k] = d[k];
+    }
+    return draws;
+}
+
+TEST_F(ShowroomTest, EachModelIsDrawnAsTheBusItChoosesAndDoesNothingElse) {
+    const std::vector<std::string> buses = busTemplates();
+    ASSERT_EQ(buses.size(), 5u);
+    ASSERT_EQ(models().size(), buses.size());
+    for (std::size_t i = 0; i < buses.size(); ++i) {
+        SCOPED_TRACE(buses[i]);
+        Json shown = Json::object(), driven = Json::object();
+        collectDrawn(*models()[i], "", true, shown);
+        collectDrawn(*Resources::load(buses[i]), "", false, driven);
+        EXPECT_EQ(shown[""]["components"], Json::array()) << "no body, collider or controller on show";
+        EXPECT_GT(driven.size(), 30u);  // body, windows, wheels, doorways, doors…
+        for (auto it = driven.begin(); it != driven.end(); ++it)
+            EXPECT_TRUE(shown.contains(it.key()) && jsonNear(shown[it.key()], it.value()))
+                << it.key() << "\n shown:  " << shown.value(it.key(), Json()) << "\n driven: " << it.value();
+        for (auto it = shown.begin(); it != shown.end(); ++it)
+            EXPECT_TRUE(driven.contains(it.key())) << it.key() << " is on show but not on the bus";
+    }
+}
+
+// The turntable holds each bus with its tyres on the stage, not sunk into it
+// or floating over it.
+TEST_F(ShowroomTest, EveryModelStandsOnTheStage) {
+    Bounds stage;
+    ASSERT_TRUE(engine().findByPath("Showroom/Stage")->getComponent<MeshRenderer>()->worldBounds(stage));
+    for (const Ref<GameObject>& bus : models()) {
+        const Transform* wheels = bus->transform()->find("Wheels");
+        ASSERT_TRUE(wheels) << bus->name;
+        float lowest = 1e9f;
+        for (const Transform* wheel : wheels->children()) {
+            Bounds b;
+            ASSERT_TRUE(wheel->gameObject()->getComponent<MeshRenderer>()->worldBounds(b));
+            lowest = std::min(lowest, b.min().y);
+        }
+        EXPECT_NEAR(lowest, stage.max().y, 0.01f) << bus->name;
+    }
 }
 
 }  // namespace cb::test
