@@ -101,6 +101,7 @@ void CreateAI::InstantiateVehicle(TrafficLaneNode*) {
     if (ai->CurrentInstantiatedVehicles() >= ai->maxVehicles) return;
     ai->CurrentInstantiatedVehicles(ai->CurrentInstantiatedVehicles() + 1);
     GameObject* v = instantiate(*AIVehicleSingleRuntimeTemplateReference, Vec3(0), Quat(1, 0, 0, 0));
+    Physics::syncTransforms();  // its physics side is built now, not at its first placement mid-run
     AiVehicleCreated = v;
     v->setActive(false);
     ai->vehicleInstancedList.emplace_back(v);
@@ -112,6 +113,7 @@ void CreateAI::CeateAIHuman(GameObject* humanTemplate) {
     if (!ai || !humanTemplate || ai->CurrentInstantiatedHumans() >= ai->maxHumans) return;
     ai->CurrentInstantiatedHumans(ai->CurrentInstantiatedHumans() + 1);
     GameObject* h = instantiate(*humanTemplate, Vec3(0), Quat(1, 0, 0, 0));
+    Physics::syncTransforms();
     h->setActive(false);
     ai->humansInstancedList.emplace_back(h);
     AiHumanCreated = h;
