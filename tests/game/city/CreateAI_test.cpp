@@ -141,11 +141,13 @@ TEST_F(TrafficPoolTest, PlacementPicksALaneAndFacesTheNodeItDrivesTo) {
         if (v->activeSelf()) recycle(*v);
     struct Case {
         const char* mode;
+        bool firstOfRoad;  // no node before it: every vehicle runs on to the next
         int left, right;
-    } cases[] = {{"TwoWay", 0, 0}, {"OneWay", 0, 0}};
+    } cases[] = {{"TwoWay", false, 0, 0}, {"OneWay", false, 0, 0}, {"TwoWay", true, 0, 0}};
     for (Case& c : cases) {
         TrafficLaneNode* at = node[2];
         at->mode = c.mode;
+        if (c.firstOfRoad) at->previousNode = nullptr;
         for (int i = 0; i < 40; ++i) {
             TrafficVehicle* v = placeAt(at);
             ASSERT_TRUE(v) << c.mode;
@@ -166,6 +168,18 @@ TEST_F(TrafficPoolTest, PlacementPicksALaneAndFacesTheNodeItDrivesTo) {
     EXPECT_GT(cases[0].left, 5);
     EXPECT_GT(cases[0].right, 5);
     EXPECT_EQ(cases[1].left, 0);
+    EXPECT_EQ(cases[2].left, 0);
+}
+
+TEST_F(TrafficPoolTest, TheVehiclePoolFillsEvenWhereNoLaneNodeQualifies) {
+    engine().findByPath("Spawner")->transform()->setPosition({0, 0, 3000});
+    start();
+    frames(5);
+    EXPECT_EQ(ai->vehicleInstancedList.size(), 3u);
+    EXPECT_EQ(ai->currentVehicles, 0);
+    engine().findByPath("Spawner")->transform()->setPosition({0, 0, 0});
+    frames(1);
+    EXPECT_EQ(ai->currentVehicles, 2);  // placed as soon as the spawner stands among nodes again
 }
 
 TEST_F(TrafficPoolTest, FarUnseenMembersAreSwitchedOffWithinHalfASecondSeenOnesStay) {
