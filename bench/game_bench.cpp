@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/player_prefs.h"
+#include "game/city/AIContoller.h"
 #include "game/play/GameManager.h"
 #include "packages/vehicle/vehicle_controller.h"
 #include "packages/system_list.h"
@@ -124,6 +125,26 @@ void runGameBench(int) {
                             s.allocsPerFrame * runFrames);
             }
         }
+        Log::clear();
+    }
+    {
+        // The city's life in steady state: the bus stands in the street while
+        // the traffic drives round it, is switched off far away and placed
+        // again. Measured once the pools are full and have been out a while.
+        std::filesystem::remove_all(save);
+        Engine e(gameConfig(save));
+        GameManager* gm = startLevel(e);
+        if (!gm) return;
+        for (int i = 0; i < 6 * 60; ++i) e.tick(kDt);
+        gm->StartGame();
+        for (int i = 0; i < 40 * 60; ++i) e.tick(kDt);
+        const AIContoller* ai = AIContoller::instance.get();
+        const FrameStats s = measure(60 * 60, 0, [&] { e.tick(kDt); });
+        report("gameplay_traffic_frame", s);
+        std::printf("gameplay_traffic allocs_in_%d_frames=%.0f vehicles_out=%d of %zu humans_out=%d of %zu\n", 60 * 60,
+                    s.allocsPerFrame * 60 * 60, ai ? ai->currentVehicles : 0,
+                    ai ? ai->vehicleInstancedList.size() : 0, ai ? ai->currentHumans : 0,
+                    ai ? ai->humansInstancedList.size() : 0);
         Log::clear();
     }
     {

@@ -15,6 +15,9 @@
 #include "game/cameras/Rotator.h"
 #include "game/cameras/SinglePlayer.h"
 #include "game/cameras/WaitAndAnimate.h"
+#include "game/city/AIContoller.h"
+#include "game/city/CreateAI.h"
+#include "game/city/DestroyTrafficObject.h"
 #include "game/core/BusPointInfo.h"
 #include "game/core/DatabaseManager.h"
 #include "game/core/Data_Container.h"
@@ -78,6 +81,9 @@ void registerGameComponents() {
     registerComponent<CamRotate>("CamRotate");
     registerComponent<M_CarController>("M_CarController");
     registerComponent<NavMeshPathDraw>("NavMeshPathDraw");
+    registerComponent<AIContoller>("AIContoller");
+    registerComponent<CreateAI>("CreateAI");
+    registerComponent<DestroyTrafficObject>("DestroyTrafficObject");
     registerComponent<EnviornmentCallBack>("EnviornmentCallBack");
     registerComponent<pickpointcontroller>("pickpointcontroller");
     registerComponent<SchoolBus>("SchoolBus");

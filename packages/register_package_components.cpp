@@ -5,6 +5,7 @@
 #include "packages/daily_rewards/register_daily_rewards.h"
 #include "packages/minimap/register_minimap.h"
 #include "packages/notifications/register_notifications.h"
+#include "packages/traffic/register_traffic.h"
 #include "packages/vehicle/register_vehicle.h"
 #include "packages/walker/register_walker.h"
 
@@ -13,6 +14,7 @@ namespace cb {
 void registerPackageComponents() {
     registerWalkerComponents();
     registerVehicleComponents();
+    registerTrafficComponents();
     registerAnalyticsComponents();
     registerMinimapComponents();
     registerDailyRewardsComponents();

@@ -26,6 +26,8 @@ const std::map<std::string, std::string> kAssetFor = {
     {"collision mesh", "resources/physics/ramp.mesh"},
     {"material", "materials/Plain.json"},
     {"navigation mesh", "resources/nav/nav_grid.navmesh"},
+    {"lane graph", "traffic/Tiny.lanes.json"},
+    {"sidewalk graph", "traffic/Tiny.sidewalks.json"},
 };
 
 // Objects outside the copied tree that references point at, one per type.

@@ -6,6 +6,8 @@
 
 namespace cb::citygen {
 
+constexpr int kLaneNodeLayer = 8;  // GamePlay's CreateAI searches it (nodeMask 256)
+
 CityLayout generateCity(const CityDescription& d) {
     CityBuild b(d);
     buildStreets(b);
@@ -30,6 +32,14 @@ CityLayout generateCity(const CityDescription& d) {
     group("Water", b.waterObjects);
     group("Bridges", b.bridgeObjects);
     group("Zones", b.zoneObjects);
+    // The lane nodes are built from the lane graph when the city comes in, on
+    // the layer the traffic spawner searches; the scene only names the files.
+    children.push_back(
+        {{"name", "Traffic"},
+         {"components", Json::array({Json{{"type", "TrafficNetwork"},
+                                          {"lanes", "traffic/" + d.city + ".lanes.json"},
+                                          {"sidewalks", "traffic/" + d.city + ".sidewalks.json"},
+                                          {"nodeLayer", kLaneNodeLayer}}})}});
     children.push_back({{"name", "CityReady"}, {"components", Json::array({Json{{"type", "EnviornmentCallBack"}}})}});
 
     b.out.scene = {

@@ -26,6 +26,8 @@ protected:
     }
     // One level run as the menu starts it: GamePlay in, the city in, the bus out.
     void levelRun() {
+        // The same draws each run, so each run's traffic is made of the same templates.
+        engine().random().seed(1);
         startRun(0, 0);
         frames(2);
     }

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace cb {
+
+void registerTrafficComponents();
+
+}  // namespace cb
