@@ -12,26 +12,26 @@ std::filesystem::path inDataFolder(const std::string& path) {
     return std::filesystem::path(Engine::current().config().dataDir) / path;
 }
 
-}  // namespace
-
-std::shared_ptr<LaneGraphAsset> loadLaneGraphAsset(const std::string& path, std::string& error) {
+// Both graphs load the same way: a plain path inside the data folder, read whole.
+template <class Asset, class Read>
+std::shared_ptr<Asset> loadGraphAsset(const std::string& path, std::string& error, Read read) {
     if (!isSafeDataPath(path)) {
         error = "not a plain path inside the data folder";
         return nullptr;
     }
-    auto a = std::make_shared<LaneGraphAsset>();
-    if (!readLaneGraph(inDataFolder(path), path, a->graph, error)) return nullptr;
+    auto a = std::make_shared<Asset>();
+    if (!read(inDataFolder(path), path, a->graph, error)) return nullptr;
     return a;
 }
 
+}  // namespace
+
+std::shared_ptr<LaneGraphAsset> loadLaneGraphAsset(const std::string& path, std::string& error) {
+    return loadGraphAsset<LaneGraphAsset>(path, error, readLaneGraph);
+}
+
 std::shared_ptr<SidewalkGraphAsset> loadSidewalkGraphAsset(const std::string& path, std::string& error) {
-    if (!isSafeDataPath(path)) {
-        error = "not a plain path inside the data folder";
-        return nullptr;
-    }
-    auto a = std::make_shared<SidewalkGraphAsset>();
-    if (!readSidewalkGraph(inDataFolder(path), path, a->graph, error)) return nullptr;
-    return a;
+    return loadGraphAsset<SidewalkGraphAsset>(path, error, readSidewalkGraph);
 }
 
 }  // namespace cb
