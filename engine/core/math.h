@@ -36,6 +36,10 @@ float angleBetween(const Quat& a, const Quat& b);
 Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // Moves `from` toward `to` by at most maxDistance.
 Vec3 moveTowards(const Vec3& from, const Vec3& to, float maxDistance);
+// On the ground plane: the height dropped.
+inline Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
+// Upright, turned about the vertical to face `dir` as seen from above.
+inline Quat uprightFacing(const Vec3& dir) { return glm::angleAxis(std::atan2(dir.x, dir.z), kUp); }
 // No NaN or infinity in any component.
 inline bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

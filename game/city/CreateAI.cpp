@@ -36,7 +36,7 @@ GameObject* pick(const std::vector<Ref<GameObject>>& list) {
 // Turns `t` upright toward `target`'s place.
 void face(Transform& t, const Vec3& target) {
     const Vec3 d = target - t.position();
-    if (d.x * d.x + d.z * d.z > 1e-8f) t.setRotation(glm::angleAxis(std::atan2(d.x, d.z), kUp));
+    if (d.x * d.x + d.z * d.z > 1e-8f) t.setRotation(uprightFacing(d));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void PedestrianController::resetFromDead() {
     from_ = -1;
     Transform& t = *transform();
     const Vec3 fwd = t.forward();
-    t.setRotation(glm::angleAxis(std::atan2(fwd.x, fwd.z), kUp));
+    t.setRotation(uprightFacing(fwd));
     const TrafficNetwork* net = TrafficNetwork::current();
     target_ = net ? net->nearestSidewalkPoint(t.position()) : -1;
 }
@@ -94,8 +94,7 @@ void PedestrianController::Update() {
         const float move = std::min(step, dist);
         pos += dir * move;
         pos.y += (goal.y - pos.y) * std::min(1.0f, move / dist);
-        const Quat face = glm::angleAxis(std::atan2(dir.x, dir.z), kUp);
-        t.setPositionAndRotation(pos, rotateTowards(t.rotation(), face, turnSpeed * Time::deltaTime()));
+        t.setPositionAndRotation(pos, rotateTowards(t.rotation(), uprightFacing(dir), turnSpeed * Time::deltaTime()));
     }
     report(Time::deltaTime() > 0 ? walkSpeed : 0.0f);
 }

@@ -22,8 +22,6 @@ constexpr float kBackingSpeed = 2;   // m/s
 constexpr float kBackingTime = 1.5f; // s
 constexpr float kHardTurn = 0.35f;   // rad off the aim at which it slows to cornerSpeed
 
-Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
 Vec3 flatDirection(const Vec3& from, const Vec3& to) {
     const Vec3 d = flat(to - from);
     const float len = glm::length(d);

@@ -8,8 +8,6 @@ namespace {
 
 // The driver works on the ground plane: slopes and the height of the path's
 // corners above the road do not count as distance.
-Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
 float flatLength(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // The speed from which braking at `decel` stops within `metres`, or reaches

@@ -374,7 +374,7 @@ void VehicleController::resetVehicle() {
     if (glm::length(heading) < 0.1f) heading = f.y > 0 ? -Vec3(u.x, 0, u.z) : Vec3(u.x, 0, u.z);
     if (glm::length(heading) < 1e-4f) heading = kForward;
     heading = glm::normalize(heading);
-    const Quat upright = glm::angleAxis(std::atan2(heading.x, heading.z), kUp);
+    const Quat upright = uprightFacing(heading);
 
     // Pivot on the middle of the wheels, where the bus stands.
     Vec3 middle(0, 0, 0);
